@@ -1,0 +1,92 @@
+#include "print_channel.h"
+
+#include <unordered_map>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "print_layout.h"
+#include "run_time_errors.h"
+
+namespace platform_qt {
+
+namespace {
+
+constexpr int Print_font_points = 8;
+
+QFont Print_font()
+{
+    // Where Courier New is not installed the font system substitutes a
+    // metric-compatible monospaced face; the hint keeps it monospaced.
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(Print_font_points);
+    return font;
+}
+
+// Aborts the job unless it was finished, so a failure never leaves a print
+// job half open.
+class Job_guard {
+public:
+    Job_guard(QPrinter& printer, QPainter& painter) : printer(printer), painter(painter) {}
+    ~Job_guard()
+    {
+        if (!painter.isActive()) return;
+        printer.abort();
+        painter.end();
+    }
+    Job_guard(const Job_guard&) = delete;
+    Job_guard& operator=(const Job_guard&) = delete;
+
+private:
+    QPrinter& printer;
+    QPainter& painter;
+};
+
+} // namespace
+
+void Print_plain_text(const std::string& text, const std::string& job_title)
+{
+    const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
+    if (default_printer.isNull()) throw platform::Printer_error("There is no default printer currently selected");
+
+    QPrinter printer(default_printer, QPrinter::HighResolution);
+    if (!printer.isValid()) throw platform::Printer_error("Printer selected is not valid");
+    printer.setDocName(QString::fromStdString(job_title));
+    // Zero margins are raised to the printer's own minimum, which puts the
+    // origin at the top left corner of the printable area.
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+
+    QPainter painter;
+    Job_guard guard(printer, painter);
+    if (!painter.begin(&printer)) throw platform::Printer_error("Printer selected is not valid");
+    painter.setFont(Print_font());
+    painter.setPen(Qt::black);
+
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
+    const platform::Page_metrics page{printable.width(), printable.height(), metrics.height(),
+                                      metrics.averageCharWidth()};
+    std::unordered_map<char32_t, int> widths;
+    const auto width_of = [&](char32_t c) {
+        auto found = widths.find(c);
+        if (found != widths.end()) return found->second;
+        const int w = metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+        widths.emplace(c, w);
+        return w;
+    };
+
+    const auto pages = platform::Lay_out_plain_text(text, width_of, page);
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage()) throw platform::Printer_error("The printer could not start a new page");
+        for (const auto& piece : pages[i])
+            painter.drawText(QPoint(piece.x, piece.y + metrics.ascent()), QString::fromStdString(piece.text));
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw platform::Printer_error("The print job could not be completed");
+}
+
+} // namespace platform_qt

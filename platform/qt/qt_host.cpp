@@ -1,0 +1,89 @@
+#include "qt_host.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+
+#include "print_channel.h"
+
+namespace platform_qt {
+
+namespace {
+
+// Our texts break their lines with a lone carriage return.
+QString Display_text(const std::string& text)
+{
+    QString shown = QString::fromStdString(text);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+QMessageBox::StandardButton Show_box(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+                                     QMessageBox::StandardButtons buttons,
+                                     QMessageBox::StandardButton default_button)
+{
+    // No parent: application-modal and centred on the screen.
+    QMessageBox box(icon, caption, Display_text(text), buttons);
+    box.setTextFormat(Qt::PlainText); // "p < .05" is a number, not markup
+    box.setDefaultButton(default_button);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void Qt_host::Beep() { QApplication::beep(); }
+
+void Qt_host::Warning(const std::string& text)
+{
+    Show_box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool Qt_host::Confirm(const std::string& text)
+{
+    return Show_box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                    QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void Qt_host::Error_box(const std::string& text)
+{
+    Show_box(QMessageBox::Critical, QFileInfo(QCoreApplication::applicationFilePath()).fileName(), text,
+             QMessageBox::Ok, QMessageBox::Ok);
+}
+
+char Qt_host::Decimal_separator() const
+{
+    const QString point = QLocale::system().decimalPoint();
+    if (point.size() == 1 && point.at(0).unicode() < 0x80) return static_cast<char>(point.at(0).unicode());
+    return '.';
+}
+
+std::optional<std::string> Qt_host::Ask_save_file_name(const std::string& proposed_name)
+{
+    QFileDialog dialog(nullptr);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("*.txt"));
+    // Confirmation before replacing stays on (Qt's default); no default
+    // suffix, so a name typed without an extension stays as typed.
+    dialog.setDefaultSuffix(QString());
+    dialog.setSizeGripEnabled(true);
+    const QFileInfo proposed(QString::fromStdString(proposed_name));
+    const bool has_folder = proposed_name.find('/') != std::string::npos;
+    dialog.setDirectory(has_folder ? proposed.absolutePath() : QDir::currentPath());
+    dialog.selectFile(proposed.fileName());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
+    return chosen.first().toStdString();
+}
+
+void Qt_host::Print_text(const std::string& text)
+{
+    Print_plain_text(text, QCoreApplication::applicationName().toStdString());
+}
+
+} // namespace platform_qt
