@@ -1,0 +1,111 @@
+// Exceptions and argument routines of the distribution module: tolerance
+// comparisons, the number text of range messages and the two checks that
+// raise EArgumentError.
+
+#include "distrib.h"
+#include "fp_checks.h"
+
+#include <cmath>
+#include <cstdio>
+#include <locale>
+#include <optional>
+
+namespace distrib {
+
+EArgumentError::EArgumentError(int identifier, const std::string& message)
+    : std::runtime_error(message), identifier_(identifier)
+{
+}
+
+EInvalid_operation::EInvalid_operation() : EMath_error("Invalid floating point operation") {}
+EDivision_by_zero::EDivision_by_zero() : EMath_error("Floating point division by zero") {}
+EOverflow::EOverflow() : EMath_error("Floating point overflow") {}
+
+namespace fp {
+void Raise_invalid() { throw EInvalid_operation(); }
+void Raise_division_by_zero() { throw EDivision_by_zero(); }
+void Raise_overflow() { throw EOverflow(); }
+} // namespace fp
+
+bool Same_value(long double a, long double b)
+{
+    return std::fabs(fp::Number(a) - fp::Number(b)) < Tolerance;
+}
+
+bool Is_whole(long double x)
+{
+    if (!(std::fabs(fp::Number(x)) < Infinite_bound)) return false;
+    return Same_value(x, std::nearbyint(x));
+}
+
+namespace {
+std::optional<char> chosen_separator;
+}
+
+void Set_decimal_separator(char separator)
+{
+    chosen_separator = separator;
+}
+
+char Decimal_separator()
+{
+    if (chosen_separator) return *chosen_separator;
+    return std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+}
+
+std::string Number_text(long double x)
+{
+    if (std::isnan(x)) return "NAN";
+    if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
+    // snprintf rounds the binary value correctly; the C locale's point is
+    // replaced by the module's separator afterwards.
+    // The widest finite extended value has 4933 integer digits.
+    char buffer[4960];
+    std::snprintf(buffer, sizeof buffer, "%.12Lf", x);
+    std::string text(buffer);
+    const auto point = text.find('.');
+    if (point != std::string::npos) {
+        auto end = text.find_last_not_of('0');
+        if (end == point) --end; // no decimals left: drop the point too
+        text.erase(end + 1);
+        if (end > point) text[point] = Decimal_separator();
+    }
+    if (text == "-0") text = "0"; // a value that rounds to zero shows no sign
+    return text;
+}
+
+std::string Message_text(int identifier)
+{
+    switch (identifier) {
+    case Quantile_not_bracketed:
+        return "Quantile search failed: the distribution function does not reach the probability";
+    case Iteration_limit_reached:
+        return "Iteration limit reached before convergence";
+    default:
+        return {};
+    }
+}
+
+bool Raise_if(bool condition, int identifier)
+{
+    if (condition) throw EArgumentError(identifier, Message_text(identifier));
+    return true;
+}
+
+bool Raise_if_out_of_range(int identifier, long double value, long double bound)
+{
+    fp::Number(value);
+    fp::Number(bound);
+    bool fails = false;
+    switch (identifier) {
+    case 1301: case 1305: case 1309: fails = value <= bound; break;
+    case 1302: case 1306: case 1310: fails = value < bound; break;
+    case 1303: case 1307: case 1311: fails = value >= bound; break;
+    case 1315: fails = value > bound; break;
+    default: break;
+    }
+    if (fails) throw EArgumentError(identifier, Message_text(identifier) + Number_text(bound));
+    return true;
+}
+
+} // namespace distrib

@@ -1,0 +1,171 @@
+// The root of the distribution family (parameter records and checks, support,
+// the operations every distribution shares) and the generic quantile search of
+// the continuous distributions.
+//
+// Quantile search: the bracket starts at the mean +- two standard deviations
+// (or 0 +- 8), is widened outward by a factor 8 from the centre until it holds
+// p, and is then narrowed by Newton steps that are taken only when they move
+// less than half the bracket width, bisection otherwise. It needs Cdf to
+// reach p inside the support; where Cdf numerically does not (a probability
+// within rounding of 0 or 1, a distribution function flat at the support end),
+// the search raises EArgumentError(Quantile_not_bracketed) instead of looping.
+
+#include "distrib.h"
+#include "fp_checks.h"
+#include "iteration_cap.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace distrib {
+
+bool tDistribution::Set_parameters(long double p1, long double p2, long double p3)
+{
+    Parameters[1].Value = p1;
+    Parameters[2].Value = p2;
+    Parameters[3].Value = p3;
+    for (int i = 1; i <= Parameter_count; ++i) Check_parameter(i);
+    Support_lower = -Infinite_bound;
+    Support_upper = Infinite_bound;
+    return true;
+}
+
+bool tDistribution::Check_parameter(int i) const
+{
+    if (i < 1 || i > Parameter_count) throw std::out_of_range("distrib: no parameter record with this number");
+    const tParameter& r = Parameters[static_cast<std::size_t>(i)];
+    const int block = 1296 + 4 * i;
+    if (!r.Whole_number) {
+        Raise_if_out_of_range(block + 1, r.Value, r.Lower_bound);
+        Raise_if_out_of_range(block + 3, r.Value, r.Upper_bound);
+        return true;
+    }
+    // A whole-number parameter (a count) may equal its lower bound.
+    Raise_if_out_of_range(block + 2, r.Value, r.Lower_bound);
+    Raise_if_out_of_range(block + 3, r.Value, r.Upper_bound);
+    Raise_if(!Is_whole(r.Value), block + 4);
+    return true;
+}
+
+bool tDistribution::In_support(long double x) const
+{
+    fp::Number(x);
+    return Support_lower <= x && x <= Support_upper;
+}
+
+long double tDistribution::Density(long double x) const
+{
+    fp::Number(x);
+    return 0;
+}
+
+long double tDistribution::Point_probability(long double x) const
+{
+    fp::Number(x);
+    return 0;
+}
+
+long double tDistribution::Cdf(long double x) const
+{
+    // Serves only points outside the support: every concrete distribution
+    // overrides Cdf, which Interval_probability is built on.
+    if (fp::Number(x) < Support_lower) return 0;
+    if (x >= Support_upper) return 1;
+    return Interval_probability(Support_lower, x);
+}
+
+long double tDistribution::Interval_probability(long double a, long double b) const
+{
+    fp::Number(a);
+    fp::Number(b);
+    if (a < Support_lower) a = Support_lower;
+    if (b > Support_upper) b = Support_upper;
+    long double result;
+    if (b >= Infinite_bound)
+        result = 1 - Cdf(a) + Point_probability(a);
+    else if (a <= -Infinite_bound)
+        result = Cdf(b);
+    else
+        result = Cdf(b) - Cdf(a) + Point_probability(a);
+    if (result < 0) result = 0;
+    if (result > 1) result = 1;
+    return result;
+}
+
+bool tDistribution::Has_mean() const
+{
+    return true;
+}
+
+bool tDistribution::Has_variance() const
+{
+    return true;
+}
+
+long double tDistribution::Std_dev() const
+{
+    Raise_if(!Has_variance(), 1363);
+    return fp::Sqrt(Variance());
+}
+
+long double tDistribution::Random_value() const
+{
+    return Quantile(Uniform_random());
+}
+
+long double tContinuous_distribution::Quantile(long double p) const
+{
+    Raise_if_out_of_range(1302, p, 0);
+    if (Same_value(0, p)) return Support_lower;
+    Raise_if_out_of_range(1315, p, 1);
+    if (Same_value(1, p)) return Support_upper;
+
+    long double low = Support_lower;
+    long double high = Support_upper;
+    const long double centre = Has_mean() ? Mean() : (low + high) / 2;
+    const long double half_width = Has_variance() ? 2 * Std_dev() : 8;
+    if (high > centre + half_width) high = centre + half_width;
+    if (low < centre - half_width) low = centre - half_width;
+
+    // Widen upward until Cdf(high) >= p.
+    bool moved_up = false;
+    while (Cdf(high) < p) {
+        long double wider = centre + 8 * (high - centre);
+        if (wider > Support_upper) wider = Support_upper;
+        if (!(wider > high)) Raise_if(true, Quantile_not_bracketed);
+        low = high;
+        high = wider;
+        moved_up = true;
+    }
+    // Widen downward until Cdf(low) <= p. Not needed after an upward move
+    // (then Cdf(low) < p already); otherwise always tried, so that the
+    // bracket holds p also when the support cut it at the top.
+    if (!moved_up) {
+        while (Cdf(low) > p) {
+            long double wider = centre + 8 * (low - centre);
+            if (wider < Support_lower) wider = Support_lower;
+            if (!(wider < low)) Raise_if(true, Quantile_not_bracketed);
+            high = low;
+            low = wider;
+        }
+    }
+
+    long double x = (low + high) / 2;
+    long double x_prev;
+    Iteration_cap cap(2000);
+    do {
+        const long double f = Cdf(x) - p;
+        const long double d = Density(x);
+        x_prev = x;
+        if (f <= 0) low = x;
+        if (f >= 0) high = x;
+        if ((high - low) * d > std::fabs(2 * f))
+            x = x - fp::Div(f, d);
+        else
+            x = (low + high) / 2;
+        cap.Step();
+    } while (!(std::fabs(x - x_prev) < Tolerance));
+    return x;
+}
+
+} // namespace distrib

@@ -1,0 +1,68 @@
+#pragma once
+// Checked arithmetic for the distribution module (internal header).
+//
+// The algorithms of this module were written for a floating-point unit that
+// traps invalid operations, division by zero and overflow. C++ does not trap,
+// so the places where a fault can arise test for it explicitly and throw:
+//   - every logarithm, exponential, square root and division goes through the
+//     helpers below;
+//   - the results of products that can grow (powers, series terms, loop state)
+//     are passed through Checked once per step.
+// Plain tests on values are used instead of the fenv flags, because the
+// optimiser may move or drop arithmetic around flag tests. Underflow is not a
+// fault: a result too small for the format becomes 0, as on the trapping unit.
+
+#include "distrib.h"
+
+#include <cmath>
+
+namespace distrib::fp {
+
+[[noreturn]] void Raise_invalid();
+[[noreturn]] void Raise_division_by_zero();
+[[noreturn]] void Raise_overflow();
+
+// A NaN is an invalid operation, an infinity an overflow.
+inline long double Checked(long double v)
+{
+    if (std::isnan(v)) Raise_invalid();
+    if (std::isinf(v)) Raise_overflow();
+    return v;
+}
+
+// Arguments of the public operations: a NaN cannot be compared (invalid
+// operation); infinities are ordered values and pass.
+inline long double Number(long double x)
+{
+    if (std::isnan(x)) Raise_invalid();
+    return x;
+}
+
+inline long double Div(long double a, long double b)
+{
+    if (b == 0) {
+        if (a == 0 || std::isnan(a)) Raise_invalid();
+        Raise_division_by_zero();
+    }
+    return Checked(a / b);
+}
+
+inline long double Ln(long double x)
+{
+    if (std::isnan(x) || x < 0) Raise_invalid();
+    if (x == 0) Raise_division_by_zero();
+    return Checked(std::log(x));
+}
+
+inline long double Exp(long double x)
+{
+    return Checked(std::exp(Number(x)));
+}
+
+inline long double Sqrt(long double x)
+{
+    if (std::isnan(x) || x < 0) Raise_invalid();
+    return Checked(std::sqrt(x));
+}
+
+} // namespace distrib::fp

@@ -1,0 +1,267 @@
+// Noncentral t distribution with real Df > 0 and noncentrality Delta: the law
+// of (Z + Delta)/sqrt(V/Df), Z standard normal, V chi-square with Df degrees
+// of freedom.
+//
+// Cdf and Density are Poisson-weighted series of incomplete beta terms (the
+// mixture of Lenth, Applied Statistics algorithm AS 243, 1989), started at
+// the mode of the Poisson weights: the special functions are evaluated only
+// at the middle index k = round(Delta²/2); every other term follows by
+// recurrences, downward to kmin = Delta²/2 - 8 sqrt(Delta²/2) and upward until
+// the unused Poisson mass times the next beta term is negligible. Negative
+// Delta is reflected onto positive Delta.
+//
+// Accuracy is bounded by Ln_gamma (about 1e-10 absolute), which sets the
+// Poisson weights and the beta normalisers: about 1e-10 relative in the
+// middle of the distribution. The series indices run in 64 bits; Delta²/2
+// must stay within Infinite_bound (|Delta| up to about 65536), beyond that
+// Cdf and Density raise EArgumentError(1361), like the incomplete gamma
+// function behind Φ(-Delta).
+//
+// Products of a large normaliser and small powers are formed in the
+// logarithm, so that neither factor overflows nor underflows on its own.
+
+#include "distrib.h"
+#include "fp_checks.h"
+#include "iteration_cap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace distrib {
+
+using fp::Checked;
+using fp::Div;
+using fp::Exp;
+using fp::Ln;
+
+namespace {
+
+constexpr long double half_ln_2 = 0.34657359027997265471L;
+
+// The preparation that Cdf and Density share: reflection, the Poisson
+// parameter, the index range and the starting weights.
+struct Series_start {
+    long double t;      // reflected argument
+    long double d;      // |Delta|
+    long double L;      // Delta²/2
+    long double ln_L;
+    std::int64_t kmin;
+    std::int64_t k;
+    long double t2;     // t²
+    long double y;      // t²/(t² + Df)
+    long double ln_y;   // ln y, for y > 0
+    long double ln_1_y; // ln(1 - y), from Df/(t² + Df) without cancellation
+    long double s;      // sign of t
+};
+
+Series_start Prepare(long double t, long double delta, long double df)
+{
+    Series_start r{};
+    const bool reflect = delta < 0;
+    r.t = reflect ? -t : t;
+    r.d = reflect ? -delta : delta;
+    r.L = delta * delta / 2;
+    Raise_if(r.L > Infinite_bound, 1361);
+    r.ln_L = Ln(r.L);
+    r.kmin = std::max<std::int64_t>(0, Floor(r.L - 8 * std::sqrt(r.L)));
+    r.k = std::max<std::int64_t>(std::llrint(r.L), r.kmin); // ties to even
+    r.t2 = r.t * r.t;
+    const long double sum = r.t2 + df;
+    r.y = r.t2 / sum;
+    r.ln_y = r.y > 0 ? Ln(r.y) : 0;
+    r.ln_1_y = Ln(df / sum);
+    r.s = r.t >= 0 ? 1 : -1;
+    return r;
+}
+
+// Poisson weight p_k = e^-L L^k / k! and q_k = d e^-L L^k / (sqrt 2 Γ(k + 3/2)).
+struct Weights {
+    long double p;
+    long double q;
+    long double ln_gamma_k1;  // Ln_gamma(k + 1)
+    long double ln_gamma_k32; // Ln_gamma(k + 3/2)
+};
+
+Weights Start_weights(const Series_start& r, std::int64_t k)
+{
+    const auto kk = static_cast<long double>(k);
+    Weights w{};
+    w.ln_gamma_k1 = Ln_gamma(kk + 1);
+    w.ln_gamma_k32 = Ln_gamma(kk + 1.5L);
+    w.p = Exp(kk * r.ln_L - r.L - w.ln_gamma_k1);
+    w.q = r.d * Exp(kk * r.ln_L - r.L - half_ln_2 - w.ln_gamma_k32);
+    return w;
+}
+
+} // namespace
+
+tNon_central_t_distribution::tNon_central_t_distribution(long double df, long double delta)
+{
+    Parameter_count = 2;
+    Parameters[1] = {df, false, 0, Infinite_bound};
+    Parameters[2] = {delta, false, -Infinite_bound, Infinite_bound};
+    Central_t = std::make_unique<tT_distribution>(df);
+    Set_parameters(df, delta, 0);
+}
+
+bool tNon_central_t_distribution::Set_parameters(long double p1, long double p2, long double p3)
+{
+    const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
+    Central_t->Set_parameters(p1, 0, 0);
+    Df = p1;
+    Delta = p2;
+    return result;
+}
+
+long double tNon_central_t_distribution::Cdf(long double t) const
+{
+    if (Same_value(Delta, 0)) return Central_t->Cdf(t);
+    if (!In_support(t)) return tContinuous_distribution::Cdf(t);
+    const Series_start r = Prepare(t, Delta, Df);
+    const Weights w = Start_weights(r, r.k);
+    const long double h = Df / 2;
+    const long double L = r.L;
+    const long double y = r.y;
+    const long double s = r.s;
+    const auto k = static_cast<long double>(r.k);
+
+    long double P = w.p / 2;
+    long double Q = w.q / 2;
+    long double IP = Incomplete_beta(y, k + 0.5L, h);
+    long double IQ = Incomplete_beta(y, k + 1, h);
+    long double GP = 0;
+    long double GQ = 0;
+    if (y > 0) {
+        // GP = I(y; k+1/2, h) - I(y; k+3/2, h), GQ = I(y; k+1, h) - I(y; k+2, h).
+        const long double ln_gamma_h = Ln_gamma(h);
+        const long double tail = h * r.ln_1_y;
+        GP = Exp(Ln_gamma(k + 0.5L + h) - w.ln_gamma_k32 - ln_gamma_h + (k + 0.5L) * r.ln_y + tail);
+        GQ = Exp(Ln_gamma(k + 1 + h) - Ln_gamma(k + 2) - ln_gamma_h + (k + 1) * r.ln_y + tail);
+    }
+    long double R = 0.5L - P; // half the Poisson mass not yet used
+    const long double g = Incomplete_gamma(r.d * r.d / 2, 0.5L);
+    long double F = (1 - g) / 2 + s * P * IP + Q * IQ;
+
+    // Downward to kmin.
+    {
+        long double p = P, q = Q, ip = IP, iq = IQ, gp = GP, gq = GQ;
+        for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
+            const auto j = static_cast<long double>(jj);
+            p = p * (j + 1) / L;
+            q = q * (j + 1.5L) / L;
+            R -= p;
+            if (y > 0) {
+                gp = gp * (j + 1.5L) / ((j + 0.5L + h) * y);
+                gq = gq * (j + 2) / ((j + 1 + h) * y);
+            }
+            ip += gp;
+            iq += gq;
+            F = Checked(F + s * p * ip + q * iq);
+        }
+    }
+
+    // Upward until the unused mass times the next beta term is negligible.
+    // The second stop (the Poisson tail beyond j bounds every remaining term)
+    // ends the sum when rounding in the weights keeps R above the threshold.
+    Iteration_cap cap;
+    for (std::int64_t jj = r.k + 1;; ++jj) {
+        const auto j = static_cast<long double>(jj);
+        P = P * L / j;
+        Q = Q * L / (j + 0.5L);
+        R -= P;
+        IP -= GP;
+        IQ -= GQ;
+        F = Checked(F + s * P * IP + Q * IQ);
+        GP = GP * y * (j - 0.5L + h) / (j + 0.5L);
+        GQ = GQ * y * (j + h) / (j + 1);
+        if (R * (IP - GP) < 2.5e-12L) break;
+        if (j > L && (P + Q) * L < 1e-25L * (j + 1 - L)) break;
+        cap.Step();
+    }
+    // Rounding in the weights can carry the sum a few 1e-11 past 0 or 1.
+    F = std::clamp(F, 0.0L, 1.0L);
+    return Delta < 0 ? 1 - F : F;
+}
+
+long double tNon_central_t_distribution::Density(long double t) const
+{
+    if (Same_value(Delta, 0)) return Central_t->Density(t);
+    if (!In_support(t)) return 0;
+    Series_start r = Prepare(t, Delta, Df);
+    if (r.t == 0) r.k = 0;
+    const Weights w = Start_weights(r, r.k);
+    const long double nu = Df;
+    const long double h = nu / 2;
+    const long double L = r.L;
+    const long double s = r.s;
+    const auto k = static_cast<long double>(r.k);
+    const long double ln_gamma_h = Ln_gamma(h);
+
+    long double A, B;
+    if (r.t != 0) {
+        const long double sum = r.t2 + nu;
+        const long double factor = Checked(nu * r.t / (sum * sum));
+        const long double tail = (h - 1) * r.ln_1_y;
+        A = Exp(Ln_gamma(k + 0.5L + h) - Ln_gamma(k + 0.5L) - ln_gamma_h + (k - 0.5L) * r.ln_y + tail) * factor;
+        B = Exp(Ln_gamma(k + 1 + h) - w.ln_gamma_k1 - ln_gamma_h + k * r.ln_y + tail) * factor;
+    } else {
+        // Limit of the k = 0 term: the central t density at 0.
+        A = Exp(Ln_gamma(h + 0.5L) - Ln_gamma(0.5L) - ln_gamma_h - Ln(nu) / 2);
+        B = 0;
+    }
+    long double f = s * w.p * A + w.q * B;
+
+    if (r.t != 0) {
+        const long double down = (r.t2 + nu) / r.t2; // 1/y
+        long double p = w.p, q = w.q, a = A, b = B;
+        for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
+            const auto j = static_cast<long double>(jj);
+            p = p * (j + 1) / L;
+            q = q * (j + 1.5L) / L;
+            a = a * down * (j + 0.5L) / (j + 0.5L + h);
+            b = b * down * (j + 1) / (j + 1 + h);
+            f = Checked(f + s * p * a + q * b);
+        }
+    }
+
+    long double p = w.p, q = w.q;
+    Iteration_cap cap;
+    for (std::int64_t jj = r.k + 1;; ++jj) {
+        const auto j = static_cast<long double>(jj);
+        p = p * L / j;
+        q = q * L / (j + 0.5L);
+        A = A * r.y * (j - 0.5L + h) / (j - 0.5L);
+        B = B * r.y * (j + h) / j;
+        f = Checked(f + s * p * A + q * B);
+        if (std::fabs(q * B) < 5e-12L) break;
+        cap.Step();
+    }
+    return f;
+}
+
+bool tNon_central_t_distribution::Has_mean() const
+{
+    return Df > 1;
+}
+
+bool tNon_central_t_distribution::Has_variance() const
+{
+    return Df > 2;
+}
+
+long double tNon_central_t_distribution::Mean() const
+{
+    // Undefined for Df <= 1 (the log-gamma argument reaches 0 or below).
+    Raise_if(!Has_mean(), 1362);
+    return Checked(Delta * fp::Sqrt(Df / 2) * Exp(Ln_gamma((Df - 1) / 2) - Ln_gamma(Df / 2)));
+}
+
+long double tNon_central_t_distribution::Variance() const
+{
+    Raise_if(!Has_variance(), 1363);
+    const long double mean = Mean();
+    return Checked((1 + Delta * Delta) * Df / (Df - 2) - mean * mean);
+}
+
+} // namespace distrib

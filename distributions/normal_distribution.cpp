@@ -1,0 +1,78 @@
+// Normal distribution with mean Mu and variance Sigma2 (the second parameter
+// is the variance). The distribution function goes through the incomplete
+// gamma function, Φ(z) = (1 ± P(1/2, z²/2))/2, which is accurate in both tails
+// but raises EArgumentError(1361) for |z| above about 65536, where z²/2
+// exceeds the argument range of Incomplete_gamma. Random values come from the
+// ratio-of-uniforms method of Kinderman and Monahan (ACM TOMS 3, 1977) with
+// two squeezes that spare most logarithms.
+
+#include "distrib.h"
+#include "fp_checks.h"
+
+namespace distrib {
+
+using fp::Checked;
+using fp::Div;
+
+tNormal_distribution::tNormal_distribution(long double mean, long double variance)
+{
+    Parameter_count = 2;
+    Parameters[1] = {mean, false, -Infinite_bound, Infinite_bound};
+    Parameters[2] = {variance, false, 0, Infinite_bound};
+    Set_parameters(mean, variance, 0);
+}
+
+bool tNormal_distribution::Set_parameters(long double p1, long double p2, long double p3)
+{
+    const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
+    const long double sigma = fp::Sqrt(p2);
+    const long double log_normaliser = -(fp::Ln(6.283185307179586477L) + fp::Ln(p2)) / 2;
+    Mu = p1;
+    Sigma2 = p2;
+    Sigma = sigma;
+    Log_normaliser = log_normaliser;
+    Rou_bound = fp::Sqrt(2 / fp::Exp(1));
+    return result;
+}
+
+long double tNormal_distribution::Density(long double x) const
+{
+    if (!In_support(x)) return 0;
+    const long double deviation = x - Mu;
+    return fp::Exp(Log_normaliser - Div(deviation * deviation, 2 * Sigma2));
+}
+
+long double tNormal_distribution::Cdf(long double x) const
+{
+    if (!In_support(x)) return tContinuous_distribution::Cdf(x);
+    const long double z = Div(x - Mu, Sigma);
+    const long double g = Incomplete_gamma(Checked(z * z) * 0.5L, 0.5L);
+    return z >= 0 ? g * 0.5L + 0.5L : 0.5L - g * 0.5L;
+}
+
+long double tNormal_distribution::Mean() const
+{
+    return Mu;
+}
+
+long double tNormal_distribution::Variance() const
+{
+    return Sigma2;
+}
+
+long double tNormal_distribution::Random_value() const
+{
+    long double x;
+    for (;;) {
+        const long double u = Uniform_random();
+        const long double v = (2 * Uniform_random() - 1) * Rou_bound;
+        x = v / u;
+        const long double s = x * x;
+        if (s <= 2 * u * u + (6 - 8 * u)) break;   // inside the inner squeeze
+        if (s >= 2 / u - 2 * u) continue;           // outside the outer squeeze
+        if (s <= -4 * fp::Ln(u)) break;
+    }
+    return Checked(Sigma * x + Mu);
+}
+
+} // namespace distrib

@@ -1,0 +1,178 @@
+// Special functions of the distribution module.
+//
+// - Ln_gamma: Lanczos approximation with six terms (the gammln form of Press
+//   et al., Numerical Recipes, 2nd ed., 6.1); about 1e-10 absolute, which
+//   limits every result built on it (normalising constants, Poisson weights)
+//   to about that relative accuracy.
+// - Incomplete_gamma: power series below a + 1, continued fraction (even-odd
+//   recurrence with renormalisation) above it (Numerical Recipes 6.2).
+// - Incomplete_beta: continued fraction with the reflection
+//   I_x(a, b) = 1 - I_{1-x}(b, a) above the mean (Numerical Recipes 6.4).
+//   Any fault inside its evaluation gives the result 1.
+// - Power and Floor.
+//
+// The continued fractions converge in O(sqrt(max(a, b))) steps on their side
+// of the switch point; each carries an iteration cap far above that so that a
+// value that cannot settle ends in EArgumentError(Iteration_limit_reached)
+// instead of a hang.
+
+#include "distrib.h"
+#include "fp_checks.h"
+#include "iteration_cap.h"
+
+#include <cmath>
+
+namespace distrib {
+
+using fp::Checked;
+using fp::Div;
+using fp::Exp;
+using fp::Ln;
+
+long double Ln_gamma(long double x)
+{
+    static constexpr long double coefficients[] = {
+        76.18009172947146L,     -86.50532032941677L,   24.01409824083091L,
+        -1.231739572450155L,    0.1208650973866179e-2L, -0.5395239384953e-5L,
+    };
+    long double y = fp::Number(x) - 1;
+    long double t = y + 5.5L;
+    t = (y + 0.5L) * Ln(t) - t;
+    long double s = 1;
+    for (const long double c : coefficients) {
+        y += 1;
+        s += Div(c, y);
+    }
+    return Checked(Ln(2.5066282746310005L * s) + t);
+}
+
+long double Gamma_series(long double x, long double a)
+{
+    // Only an exact 0 short-cuts: P(a, x) ~ x^a / Γ(a + 1) is far from 0 for
+    // tiny x when a is small (P(0.5, 4e-12) is about 2.3e-6).
+    if (fp::Number(x) == 0) return 0;
+    long double ap = a;
+    long double sum = Div(1, a);
+    long double term = sum;
+    int n = 1;
+    do {
+        ap += 1;
+        term = Div(term * x, ap);
+        sum = Checked(sum + term);
+        ++n;
+    } while (!(std::fabs(sum) * Tolerance > std::fabs(term)) && n <= 100);
+    return Checked(sum * Exp(a * Ln(x) - x - Ln_gamma(a)));
+}
+
+long double Gamma_fraction(long double x, long double a)
+{
+    long double a0 = 1, a1 = fp::Number(x), b0 = 0, b1 = 1;
+    long double f = 1, g = 0, g_old = 1;
+    long double n = 1;
+    Iteration_cap cap;
+    do {
+        const long double r = n - a;
+        a0 = (a1 + a0 * r) * f;
+        b0 = (b1 + b0 * r) * f;
+        const long double s = n * f;
+        a1 = Checked(x * a0 + s * a1);
+        b1 = Checked(x * b0 + s * b1);
+        if (a1 != 0) {
+            g_old = g;
+            f = 1 / a1;
+            g = Checked(b1 * f);
+        }
+        n += 1;
+        cap.Step();
+    } while (!(std::fabs(Div(g - g_old, g)) < Tolerance));
+    return Checked(g * Exp(a * Ln(x) - x - Ln_gamma(a)));
+}
+
+long double Incomplete_gamma(long double x, long double a)
+{
+    Raise_if_out_of_range(1302, x, 0);
+    Raise_if(x > Infinite_bound, 1361);
+    Raise_if_out_of_range(1301, a, 0);
+    Raise_if(a > Infinite_bound, 1361);
+    if (x < a + 1) return Gamma_series(x, a);
+    return 1 - Gamma_fraction(x, a);
+}
+
+long double Beta_fraction(long double x, long double a, long double b)
+{
+    const long double qab = a + b;
+    const long double qap = a + 1;
+    const long double qam = a - 1;
+    long double am = 1, bm = 1, az = 1;
+    long double bz = 1 - Div(qab * x, qap);
+    long double m = 1;
+    Iteration_cap cap;
+    long double a_old;
+    do {
+        const long double e = 2 * m;
+        long double d = Div(m * (b - m) * x, (qam + e) * (a + e));
+        const long double ap = az + d * am;
+        const long double bp = bz + d * bm;
+        d = Div(-(a + m) * (qab + m) * x, (a + e) * (qap + e));
+        const long double app = ap + d * az;
+        const long double bpp = bp + d * bz;
+        a_old = az;
+        am = Div(ap, bpp);
+        bm = Div(bp, bpp);
+        az = Div(app, bpp);
+        bz = 1;
+        m += 1;
+        cap.Step();
+    } while (!(std::fabs(az - a_old) < Tolerance * std::fabs(az)));
+    return az;
+}
+
+long double Incomplete_beta(long double x, long double a, long double b)
+{
+    if (fp::Number(x) <= 0) return 0;
+    if (x >= 1) return 1;
+    try {
+        const long double bt =
+            Exp(Ln_gamma(a + b) - Ln_gamma(a) - Ln_gamma(b) + a * Ln(x) + b * Ln(1 - x));
+        if (x < Div(a + 1, a + b + 2)) return Checked(Div(bt * Beta_fraction(x, a, b), a));
+        return Checked(1 - Div(bt * Beta_fraction(1 - x, b, a), b));
+    } catch (...) {
+        // The fault of a degenerate argument (for example Ln_gamma(0)) stands
+        // for a probability mass that lies wholly below x.
+        return 1;
+    }
+}
+
+namespace {
+
+long double Whole_power(long double x, long double y)
+{
+    auto n = static_cast<unsigned long long>(std::fabs(y));
+    long double result = 1;
+    long double base = x;
+    while (n != 0) {
+        if (n & 1u) result = Checked(result * base);
+        n >>= 1;
+        if (n != 0) base = Checked(base * base);
+    }
+    return y < 0 ? Div(1, result) : result;
+}
+
+} // namespace
+
+long double Power(long double x, long double y)
+{
+    if (fp::Number(y) == 0) return 1;
+    if (fp::Number(x) == 0 && y > 0) return 0;
+    if (y == std::trunc(y) && std::fabs(y) <= Infinite_bound) return Whole_power(x, y);
+    return Exp(y * Ln(x));
+}
+
+std::int32_t Floor(long double x)
+{
+    const long double f = std::floor(fp::Number(x));
+    if (!(f >= -2147483648.0L && f <= 2147483647.0L)) fp::Raise_invalid();
+    return static_cast<std::int32_t>(f);
+}
+
+} // namespace distrib
