@@ -51,4 +51,8 @@ struct Report_context {
 // cannot be computed; then nothing is to be shown.
 std::vector<std::string> Compute_report(const Inputs& inputs, int test_choice, const Report_context& context);
 
+// The results viewer's caption while it shows a report: "Results viewer: "
+// followed by the application title.
+std::string Results_viewer_caption();
+
 } // namespace analysis

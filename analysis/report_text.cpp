@@ -1,0 +1,113 @@
+// The report text: header with the title and the source of the methods, the
+// user's notes, the inputs as typed, the results of the tests and the verdict.
+
+#include "report_text.h"
+
+#include "Raruzid_Izivid_Oravuv.h"
+#include "number_format.h"
+#include "settings.h"
+
+namespace analysis {
+
+namespace {
+
+using platform::Fixed;
+
+const char* const Reference[] = {
+    " Ambrell, J. R., & Tusketh, P. M. (2005). Testing for dissociations in the single case:",
+    " revised difference tests and interval estimates of abnormality. Journal of Applied",
+    " Case Methodology, 12, 117-139.",
+};
+const char* const Translation_credit = " Deutsche Übersetzung: L. Brenninger";
+
+std::string Percent(double value) { return Fixed(value, 6) + "%"; }
+
+std::string With_limits(double estimate, double lower, double upper)
+{
+    return Percent(estimate) + " (95% CI = " + Percent(lower) + " to " + Percent(upper) + " )";
+}
+
+std::string Test_line(const std::string& head, double t, const std::string& p_name, double p, int df)
+{
+    return head + "t = " + Fixed(t, 3) + ", " + p_name + "= " + Fixed(p, 5) + ", df = " + std::to_string(df);
+}
+
+void Add_difference_block(std::vector<std::string>& lines, const Results& r, int test_choice)
+{
+    const std::string larger_discrepancy =
+        " Geschätzter Prozentsatz der Kontrollgruppe die eine höhere Diskrepanz aufzeigt als die des Patienten =";
+    // As in the computation, every choice other than 1 is the revised test.
+    if (test_choice != 1) {
+        lines.push_back(" Ergebnis des Überarbeiteten Standardized Difference Test (Ambrell & Tusketh, 2005). Die");
+        lines.push_back(" Diskrepanz des Patienten wurde mit der Diskrepanz der Kontrollgruppe verglichen:");
+        lines.push_back(Test_line(" ", r.t, "p(zweiseitig)", r.p2, r.df));
+        lines.push_back("");
+        lines.push_back(larger_discrepancy);
+        lines.push_back(" " + Percent(r.P) + "  ");
+    } else {
+        lines.push_back(" Ergebnis des unstandardized difference test ((Ambrell & Tusketh, 2005). Die");
+        lines.push_back(" Diskrepanz des Patienten wurde mit der Diskrepanz der Kontrollgruppe verglichen: ");
+        lines.push_back(Test_line(" ", r.t, "p(two-tailed)", r.p2, r.df));
+        lines.push_back("");
+        lines.push_back(larger_discrepancy);
+        lines.push_back(" " + With_limits(r.P, r.L, r.U));
+    }
+}
+
+void Add_deficit_block(std::vector<std::string>& lines, const std::string& task, double t, double p, double P,
+                       double lower, double upper, int df)
+{
+    lines.push_back(" Ambrell & Pirnam's (1998) Test um auf Defizite im Test " + task + " zu testen:");
+    lines.push_back(Test_line(" Ergebnis: ", t, "p(einseitig)", p, df));
+    lines.push_back(" Geschätzter Prozentsatz der Kontrollgruppe die ein niedrigeres Testergebnis erzielt als der Patient");
+    lines.push_back(" im Test " + task + " = " + With_limits(P, lower, upper));
+    lines.push_back(" ");
+}
+
+} // namespace
+
+std::vector<std::string> Report_lines(const Results& r, int test_choice, const Report_context& context)
+{
+    std::vector<std::string> lines;
+    if (context.results_hold_text) lines.push_back(std::string(63, '-'));
+    lines.push_back("");
+    lines.push_back(Application_title);
+    lines.push_back("");
+    lines.push_back(" DIESES PROGRAMM IMPLEMENTIERT DIE STATISTISCHEN METHODEN DIE IN DEN FOLGENDEN ARTIKELN :");
+    lines.push_back(" VORGESTELLT WERDEN:");
+    for (const char* line : Reference) lines.push_back(line);
+    lines.push_back("");
+    lines.push_back(Translation_credit);
+    if (!context.comment_lines.empty()) {
+        lines.push_back(" " + context.comments_caption + " " + context.comment_lines.front());
+        for (size_t i = 1; i < context.comment_lines.size(); ++i)
+            lines.push_back(std::string(15, ' ') + context.comment_lines[i]);
+        lines.push_back(" ");
+    }
+    lines.push_back("");
+    lines.push_back(" EINGABEN:");
+    for (size_t i = 0; i < context.field_texts.size(); ++i)
+        lines.push_back(Raruzid_Izivid_Oravuv::Input_listing_line(context.label_captions[i], context.field_texts[i]));
+    lines.push_back("");
+    lines.push_back("");
+    lines.push_back(" ERGEBNIS:");
+    lines.push_back(" Testergebnis der Person im Test X als z-Wert = " + Fixed(r.zX, 3));
+    lines.push_back(" Testergebnis der Person im Test Y als z-Wert = " + Fixed(r.zY, 3));
+    lines.push_back("");
+    Add_difference_block(lines, r, test_choice);
+    lines.push_back("");
+    lines.push_back(" ZUSÄTZLICHE ERGEBNISSE WERDEN BENÖTIGT UM AMBRELL & TUSKETH'S (2005) KRITERIEN");
+    lines.push_back(" FÜR DISSOZIATIONEN ANZUWENDEN:");
+    Add_deficit_block(lines, "X", r.tX, r.pX, r.PX, r.LX, r.UX, r.df);
+    Add_deficit_block(lines, "Y", r.tY, r.pY, r.PY, r.LY, r.UY, r.df);
+    lines.push_back(" DAS DISSOZIATIONSERGEBNIS: ");
+    if (r.Strong_dissociation)
+        lines.push_back(" Das Verhaltensmuster des Patienten erfüllt die Kriterien für eine STARKE Dissoziation");
+    if (r.Classical_dissociation)
+        lines.push_back(" Das Verhaltensmuster des Patienten erfüllt die Kriterien für eine KLASSISCHE Dissoziation");
+    if (r.No_dissociation)
+        lines.push_back(" Der Patient erfüllt weder die Kriterien für eine starke noch für eine klassische Dissoziation.");
+    return lines;
+}
+
+} // namespace analysis

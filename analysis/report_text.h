@@ -1,0 +1,16 @@
+#pragma once
+// The report of one run, line by line, with the numbers in the decimal
+// separator of the user's regional settings.
+
+#include <string>
+#include <vector>
+
+#include "analysis.h"
+#include "single_case_tests.h"
+
+namespace analysis {
+
+// The report lines to append to the results viewer.
+std::vector<std::string> Report_lines(const Results& results, int test_choice, const Report_context& context);
+
+} // namespace analysis
