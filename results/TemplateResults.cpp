@@ -1,0 +1,214 @@
+#include "TemplateResults.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "host.h"
+#include "result_file.h"
+#include "run_time_errors.h"
+
+TfrmTemplateResults* frmTemplateResults = nullptr;
+
+namespace {
+
+constexpr int Client_width = 792;
+constexpr int Client_height = 554;
+
+// Qt keeps paragraph and line separators (U+2029, U+2028) where the file and
+// the printer want a line feed.
+std::string Plain_text(QString text)
+{
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text.toStdString();
+}
+
+QPushButton* Make_button(QWidget* parent, const char* name, const char* text, QRect geometry)
+{
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(geometry);
+    QFont font = QApplication::font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    button->setFont(font);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+    return button;
+}
+
+QFrame* Make_panel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setGeometry(geometry);
+    panel->setFrameStyle(QFrame::Panel | shadow);
+    return panel;
+}
+
+} // namespace
+
+TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmTemplateResults"));
+    setWindowTitle(QStringLiteral("Output"));
+    Create_controls();
+    FormCreate();
+}
+
+void TfrmTemplateResults::Create_controls()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    File1 = MainMenu1->addMenu(QStringLiteral("Druckeroptionen..."));
+    File1->setObjectName(QStringLiteral("File1"));
+    mnuPrint = File1->addAction(QStringLiteral("Alles drucken"));
+    mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
+    mnuPrintSelection = File1->addAction(QStringLiteral("Auswahl drucken"));
+    mnuPrintSelection->setObjectName(QStringLiteral("mnuPrintSelection"));
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(Client_width, Client_height);
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    Panel1 = Make_panel(client, "Panel1", {12, 2, 765, 468}, QFrame::Raised);
+    memoResults = new QPlainTextEdit(Panel1);
+    memoResults->setObjectName(QStringLiteral("memoResults"));
+    memoResults->setGeometry(8, 8, 749, 452);
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPixelSize(12);
+    memoResults->setFont(font);
+    memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The selection must stay visible (and so printable) while the menu has
+    // the focus: the inactive colours are the active ones.
+    QPalette palette = memoResults->palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    memoResults->setPalette(palette);
+
+    // Made before the buttons, so that it lies behind them.
+    Panel2 = Make_panel(client, "Panel2", {12, 482, 765, 49}, QFrame::Sunken);
+    cmdSaveOutput = Make_button(client, "cmdSaveOutput", "Ergebnis speichern", {28, 488, 161, 37});
+    cmdClearResults = Make_button(client, "cmdClearResults", "Ergebnis löschen", {220, 488, 161, 37});
+    cmdReturn = Make_button(client, "cmdReturn", "Zurück zum Arbeitsblatt", {403, 488, 174, 37});
+    cmdExit = Make_button(client, "cmdExit", "Ende", {603, 488, 161, 37});
+
+    connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
+    connect(cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
+    connect(cmdReturn, &QPushButton::clicked, this, &TfrmTemplateResults::cmdReturnClick);
+    connect(cmdExit, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
+    connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
+    connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
+}
+
+void TfrmTemplateResults::Set_worksheet(QWidget* worksheet_window) { worksheet = worksheet_window; }
+
+bool TfrmTemplateResults::Holds_text() const { return !memoResults->document()->isEmpty(); }
+
+void TfrmTemplateResults::Append_lines(const std::vector<std::string>& utf8_lines)
+{
+    if (utf8_lines.empty()) return;
+    std::string text;
+    if (!memoResults->document()->lastBlock().text().isEmpty()) text.push_back('\n');
+    for (const auto& line : utf8_lines) {
+        text += line;
+        text += '\n';
+    }
+    QTextCursor cursor = memoResults->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString::fromStdString(text));
+    // The new report is what the user wants to see.
+    memoResults->setTextCursor(cursor);
+    memoResults->ensureCursorVisible();
+}
+
+std::string TfrmTemplateResults::Area_text() const { return Plain_text(memoResults->document()->toRawText()); }
+
+void TfrmTemplateResults::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!shown_before) {
+        shown_before = true;
+        if (const QScreen* screen = this->screen()) {
+            const QRect area = screen->availableGeometry();
+            move(area.center() - QPoint(width() / 2, height() / 2));
+        }
+        cmdReturn->setFocus();
+    }
+    FormShow();
+}
+
+void TfrmTemplateResults::FormCreate()
+{
+    platform::Run_guarded([this] { memoResults->clear(); });
+}
+
+void TfrmTemplateResults::FormShow()
+{
+    platform::Run_guarded([this] {
+        raise();
+        activateWindow();
+    });
+}
+
+void TfrmTemplateResults::cmdSaveOutputClick()
+{
+    platform::Run_guarded([this] {
+        const auto chosen = platform::Current_host().Ask_save_file_name(save_file_name);
+        if (!chosen) return;
+        save_file_name = *chosen;
+        platform::Write_result_file(*chosen, Area_text());
+    });
+}
+
+void TfrmTemplateResults::cmdClearResultsClick()
+{
+    platform::Run_guarded([this] { memoResults->clear(); });
+}
+
+void TfrmTemplateResults::cmdReturnClick()
+{
+    platform::Run_guarded([this] {
+        hide();
+        if (worksheet) worksheet->show();
+    });
+}
+
+void TfrmTemplateResults::cmdExitClick()
+{
+    platform::Run_guarded([] {
+        if (platform::Current_host().Confirm("Programm beenden?")) QCoreApplication::quit();
+    });
+}
+
+void TfrmTemplateResults::mnuPrintClick()
+{
+    platform::Run_guarded([this] { platform::Current_host().Print_text(Area_text() + "\n"); });
+}
+
+void TfrmTemplateResults::mnuPrintSelectionClick()
+{
+    platform::Run_guarded([this] {
+        const QTextCursor cursor = memoResults->textCursor();
+        if (!cursor.hasSelection()) {
+            platform::Current_host().Warning("You have not selected any text.");
+            return;
+        }
+        platform::Current_host().Print_text(Plain_text(cursor.selectedText()) + "\n");
+    });
+}
