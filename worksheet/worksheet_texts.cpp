@@ -1,0 +1,39 @@
+#include "worksheet_texts.h"
+
+namespace worksheet {
+namespace {
+
+// Until the report's own wording is shared, the same reference in one line.
+const std::string Article_reference =
+    "Ambrell, J. R. & Tusketh, P. H. (2005). Abnormal differences between two scores of a single patient: "
+    "revised tests and criteria. Annals of Case Methodology, 7, 118-139.";
+const std::string Translation_credit =
+    "Übersetzung aus dem Englischen ins Deutsche: M. Hollweg, Schule für Psychologie, Universität Lindenau.";
+
+} // namespace
+
+std::string Description()
+{
+    std::string text = "Dieses Programm begleitet den Artikel von " + Article_reference;
+    for (const char* sentence : {
+             "Das Programm berechnet ob sich die Diskrepanz zwischen zwei Testwerten von einem Patienten signifikant "
+             "von den Testwerten einer Kontrollgruppe unterscheidet.",
+             "Es erstellt auch eine Punktabschätzung über die Abweichung der Testergebnisse des Patienten.",
+             "Das heißt, das Programm errechnet welcher Prozentsatz der Bevölkerung eine größere Diskrepanz zwischen "
+             "Testergebnissen erhalten würde.",
+             "Der Benutzer muss den entsprechenden Test auswählen indem er auf den Schaltknopf klickt; standardmäßig "
+             "wird der Standardized Difference Test berechnet (für mehr Info lesen Sie bitte den Artikel; falls Sie "
+             "sich nicht sicher sind wählen Sie bitte die Standardannahme).",
+             "Darüberhinaus berechnet das Programm ob das Verhaltensmuster des Patienten den Kriterien einer starken "
+             "oder klassischen Dissoziation entspricht.",
+             "Diese (überarbeiteten) Kriterien basieren auf den Merkmalen die ursprünglich von Ambrell, Tusketh & "
+             "Wendle (2003) vorgeschlagen wurden.",
+             "Die Daten der Kontrollgruppe werden gespeichert und wieder in das Programm eingeladen wenn zusätzliche "
+             "Personen berechnet werden sollen.",
+         })
+        text += std::string(" ") + sentence;
+    text += " Falls Sie neue Kontrolldaten eingeben möchten klicken Sie bitte auf \"" + Clear_data_caption + "\".";
+    return text + " " + Translation_credit;
+}
+
+} // namespace worksheet

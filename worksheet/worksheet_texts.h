@@ -1,0 +1,35 @@
+#pragma once
+// The worksheet's fixed texts: captions of its controls and the description
+// shown at its top. The label captions double as the names of the fields in
+// the warnings and in the report.
+
+#include <array>
+#include <string>
+
+namespace worksheet {
+
+inline const std::array<std::string, 8> Input_captions = {
+    "Durchschnitt der normativen Gruppe im Test X:",
+    "Standardabweichung der normativen Gruppe im Test X:",
+    "Durchschnitt der normativen Gruppe im Test Y:",
+    "Standardabweichung der normativen Gruppe im Test Y:",
+    "Korrelation zwischen Test X und Y der normativen Gruppe:",
+    "Stichprobenumfang der normativen Gruppe:",
+    "Testergebnis der Person im Test X:",
+    "Testergebnis der Person im Test Y:",
+};
+
+inline const std::string Comments_caption = "Benutzer Notizen:";
+inline const std::string Test_choice_caption = "Benutzen Sie den...";
+inline const std::string Standardized_test_caption = "überarbeiteten STANDARDIZED difference test";
+inline const std::string Unstandardized_test_caption = "UNSTANDARDIZED difference test";
+inline const std::string Compute_caption = "Berechnen";
+inline const std::string Clear_data_caption = "Daten löschen";
+inline const std::string Exit_caption = "Ende";
+inline const std::string Exit_question = "Programm beenden?";
+
+// One paragraph: the article it accompanies, what the program computes, and
+// the credit for the German translation.
+std::string Description();
+
+} // namespace worksheet
