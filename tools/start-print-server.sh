@@ -45,7 +45,8 @@ if ! scheduler_answers; then
 fi
 
 if ! lpstat -p "$printer" >/dev/null 2>&1; then
-  "${as_root[@]}" lpadmin -p "$printer" -E -v cups-pdf:/ -P "$ppd"
+  # CUPS warns that PPD drivers are deprecated; they still work in this version.
+  "${as_root[@]}" lpadmin -p "$printer" -E -v cups-pdf:/ -P "$ppd" 2> >(grep -v "drivers are deprecated" >&2)
 fi
 "${as_root[@]}" cupsenable "$printer"
 "${as_root[@]}" cupsaccept "$printer"

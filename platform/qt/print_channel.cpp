@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -56,9 +57,11 @@ void Print_plain_text(const std::string& text, const std::string& job_title)
     QPrinter printer(default_printer, QPrinter::HighResolution);
     if (!printer.isValid()) throw platform::Printer_error("Printer selected is not valid");
     printer.setDocName(QString::fromStdString(job_title));
-    // Zero margins are raised to the printer's own minimum, which puts the
-    // origin at the top left corner of the printable area.
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    // Margins at the printer's own minimum put the origin at the top left
+    // corner of the printable area (Qt's default adds 10 points all round).
+    QPageLayout layout = printer.pageLayout();
+    layout.setMargins(layout.minimumMargins());
+    printer.setPageLayout(layout);
 
     QPainter painter;
     Job_guard guard(printer, painter);
