@@ -23,6 +23,7 @@
 #include "distrib.h"
 #include "fp_checks.h"
 #include "iteration_cap.h"
+#include "special_functions_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,38 +127,54 @@ long double tNon_central_t_distribution::Cdf(long double t) const
     const long double s = r.s;
     const auto k = static_cast<long double>(r.k);
 
+    // The log-gamma values serve the beta terms and their differences alike.
+    const long double ln_gamma_h = Ln_gamma(h);
+    const long double ln_gamma_kh_half = Ln_gamma(k + 0.5L + h);
+    const long double ln_gamma_kh_one = Ln_gamma(k + 1 + h);
+    const long double ln_gamma_k2 = Ln_gamma(k + 2);
+
     long double P = w.p / 2;
     long double Q = w.q / 2;
-    long double IP = Incomplete_beta(y, k + 0.5L, h);
-    long double IQ = Incomplete_beta(y, k + 1, h);
+    long double IP = Incomplete_beta_from(y, k + 0.5L, h, ln_gamma_kh_half - Ln_gamma(k + 0.5L) - ln_gamma_h);
+    long double IQ = Incomplete_beta_from(y, k + 1, h, ln_gamma_kh_one - w.ln_gamma_k1 - ln_gamma_h);
     long double GP = 0;
     long double GQ = 0;
     if (y > 0) {
         // GP = I(y; k+1/2, h) - I(y; k+3/2, h), GQ = I(y; k+1, h) - I(y; k+2, h).
-        const long double ln_gamma_h = Ln_gamma(h);
         const long double tail = h * r.ln_1_y;
-        GP = Exp(Ln_gamma(k + 0.5L + h) - w.ln_gamma_k32 - ln_gamma_h + (k + 0.5L) * r.ln_y + tail);
-        GQ = Exp(Ln_gamma(k + 1 + h) - Ln_gamma(k + 2) - ln_gamma_h + (k + 1) * r.ln_y + tail);
+        GP = Exp(ln_gamma_kh_half - w.ln_gamma_k32 - ln_gamma_h + (k + 0.5L) * r.ln_y + tail);
+        GQ = Exp(ln_gamma_kh_one - ln_gamma_k2 - ln_gamma_h + (k + 1) * r.ln_y + tail);
     }
     long double R = 0.5L - P; // half the Poisson mass not yet used
     const long double g = Incomplete_gamma(r.d * r.d / 2, 0.5L);
     long double F = (1 - g) / 2 + s * P * IP + Q * IQ;
 
-    // Downward to kmin.
-    {
+    // In both loops the factors of the recurrences are formed apart from the
+    // running values, with one division per step, so that the chain of
+    // dependent operations is a multiplication per value.
+    const long double inv_L = 1 / L;
+    if (r.k > r.kmin && y > 0) {
         long double p = P, q = Q, ip = IP, iq = IQ, gp = GP, gq = GQ;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
-            p = p * (j + 1) / L;
-            q = q * (j + 1.5L) / L;
+            const long double den_p = j + 0.5L + h;
+            const long double den_q = j + 1 + h;
+            const long double inv = 1 / (den_p * den_q * y);
+            p *= (j + 1) * inv_L;
+            q *= (j + 1.5L) * inv_L;
             R -= p;
-            if (y > 0) {
-                gp = gp * (j + 1.5L) / ((j + 0.5L + h) * y);
-                gq = gq * (j + 2) / ((j + 1 + h) * y);
-            }
+            gp *= (j + 1.5L) * den_q * inv;
+            gq *= (j + 2) * den_p * inv;
             ip += gp;
             iq += gq;
             F = Checked(F + s * p * ip + q * iq);
+        }
+    } else {
+        // At y = 0 the beta terms are 0 and stay 0: only R changes.
+        long double p = P;
+        for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
+            p *= (static_cast<long double>(jj) + 1) * inv_L;
+            R -= p;
         }
     }
 
@@ -167,14 +184,16 @@ long double tNon_central_t_distribution::Cdf(long double t) const
     Iteration_cap cap;
     for (std::int64_t jj = r.k + 1;; ++jj) {
         const auto j = static_cast<long double>(jj);
-        P = P * L / j;
-        Q = Q * L / (j + 0.5L);
+        const long double j_half = j + 0.5L;
+        const long double inv = 1 / (j * j_half * (j + 1)); // 1/j, 1/(j+1/2), 1/(j+1) from one division
+        P *= L * j_half * (j + 1) * inv;
+        Q *= L * j * (j + 1) * inv;
         R -= P;
         IP -= GP;
         IQ -= GQ;
         F = Checked(F + s * P * IP + Q * IQ);
-        GP = GP * y * (j - 0.5L + h) / (j + 0.5L);
-        GQ = GQ * y * (j + h) / (j + 1);
+        GP *= y * (j - 0.5L + h) * j * (j + 1) * inv;
+        GQ *= y * (j + h) * j * j_half * inv;
         if (R * (IP - GP) < 2.5e-12L) break;
         if (j > L && (P + Q) * L < 1e-25L * (j + 1 - L)) break;
         cap.Step();
@@ -211,16 +230,20 @@ long double tNon_central_t_distribution::Density(long double t) const
         B = 0;
     }
     long double f = s * w.p * A + w.q * B;
+    const long double inv_L = 1 / L;
 
     if (r.t != 0) {
-        const long double down = (r.t2 + nu) / r.t2; // 1/y
+        const long double inv_y = (r.t2 + nu) / r.t2;
         long double p = w.p, q = w.q, a = A, b = B;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
-            p = p * (j + 1) / L;
-            q = q * (j + 1.5L) / L;
-            a = a * down * (j + 0.5L) / (j + 0.5L + h);
-            b = b * down * (j + 1) / (j + 1 + h);
+            const long double den_a = j + 0.5L + h;
+            const long double den_b = j + 1 + h;
+            const long double inv = inv_y / (den_a * den_b);
+            p *= (j + 1) * inv_L;
+            q *= (j + 1.5L) * inv_L;
+            a *= (j + 0.5L) * den_b * inv;
+            b *= (j + 1) * den_a * inv;
             f = Checked(f + s * p * a + q * b);
         }
     }
@@ -229,10 +252,13 @@ long double tNon_central_t_distribution::Density(long double t) const
     Iteration_cap cap;
     for (std::int64_t jj = r.k + 1;; ++jj) {
         const auto j = static_cast<long double>(jj);
-        p = p * L / j;
-        q = q * L / (j + 0.5L);
-        A = A * r.y * (j - 0.5L + h) / (j - 0.5L);
-        B = B * r.y * (j + h) / j;
+        const long double j_half = j + 0.5L;
+        const long double j_less = j - 0.5L;
+        const long double inv = 1 / (j * j_half * j_less); // 1/j, 1/(j+1/2), 1/(j-1/2) from one division
+        p *= L * j_half * j_less * inv;
+        q *= L * j * j_less * inv;
+        A *= r.y * (j_less + h) * j * j_half * inv;
+        B *= r.y * (j + h) * j_half * j_less * inv;
         f = Checked(f + s * p * A + q * B);
         if (std::fabs(q * B) < 5e-12L) break;
         cap.Step();

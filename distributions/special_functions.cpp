@@ -19,6 +19,7 @@
 #include "distrib.h"
 #include "fp_checks.h"
 #include "iteration_cap.h"
+#include "special_functions_internal.h"
 
 #include <cmath>
 
@@ -38,10 +39,12 @@ long double Ln_gamma(long double x)
     long double y = fp::Number(x) - 1;
     long double t = y + 5.5L;
     t = (y + 0.5L) * Ln(t) - t;
+    // A divisor y + i is zero only for x = 0, -1, ..., -5.
+    if (x <= 0 && x >= -5 && x == std::trunc(x)) fp::Raise_division_by_zero();
     long double s = 1;
     for (const long double c : coefficients) {
         y += 1;
-        s += Div(c, y);
+        s += c / y;
     }
     return Checked(Ln(2.5066282746310005L * s) + t);
 }
@@ -110,16 +113,24 @@ long double Beta_fraction(long double x, long double a, long double b)
     long double a_old;
     do {
         const long double e = 2 * m;
-        long double d = Div(m * (b - m) * x, (qam + e) * (a + e));
-        const long double ap = az + d * am;
-        const long double bp = bz + d * bm;
-        d = Div(-(a + m) * (qab + m) * x, (a + e) * (qap + e));
-        const long double app = ap + d * az;
-        const long double bpp = bp + d * bz;
+        // The two coefficients share one division; the renormalisation by
+        // Bpp is one more.
+        const long double d_even_num = m * (b - m) * x;
+        const long double d_even_den = (qam + e) * (a + e);
+        const long double d_odd_num = -(a + m) * (qab + m) * x;
+        const long double d_odd_den = (a + e) * (qap + e);
+        const long double both = Div(1, d_even_den * d_odd_den);
+        const long double d_even = d_even_num * d_odd_den * both;
+        const long double d_odd = d_odd_num * d_even_den * both;
+        const long double ap = az + d_even * am;
+        const long double bp = bz + d_even * bm;
+        const long double app = ap + d_odd * az;
+        const long double bpp = bp + d_odd * bz;
+        const long double scale = Div(1, bpp);
         a_old = az;
-        am = Div(ap, bpp);
-        bm = Div(bp, bpp);
-        az = Div(app, bpp);
+        am = ap * scale;
+        bm = bp * scale;
+        az = Checked(app * scale);
         bz = 1;
         m += 1;
         cap.Step();
@@ -127,20 +138,32 @@ long double Beta_fraction(long double x, long double a, long double b)
     return az;
 }
 
-long double Incomplete_beta(long double x, long double a, long double b)
+long double Incomplete_beta_from(long double x, long double a, long double b, long double ln_beta_normaliser)
 {
     if (fp::Number(x) <= 0) return 0;
     if (x >= 1) return 1;
     try {
-        const long double bt =
-            Exp(Ln_gamma(a + b) - Ln_gamma(a) - Ln_gamma(b) + a * Ln(x) + b * Ln(1 - x));
+        const long double bt = Exp(ln_beta_normaliser + a * Ln(x) + b * Ln(1 - x));
         if (x < Div(a + 1, a + b + 2)) return Checked(Div(bt * Beta_fraction(x, a, b), a));
         return Checked(1 - Div(bt * Beta_fraction(1 - x, b, a), b));
     } catch (...) {
-        // The fault of a degenerate argument (for example Ln_gamma(0)) stands
-        // for a probability mass that lies wholly below x.
+        // Any fault of the evaluation gives 1, as callers of the incomplete
+        // beta function expect.
         return 1;
     }
+}
+
+long double Incomplete_beta(long double x, long double a, long double b)
+{
+    if (fp::Number(x) <= 0) return 0;
+    if (x >= 1) return 1;
+    long double ln_beta_normaliser;
+    try {
+        ln_beta_normaliser = Ln_gamma(a + b) - Ln_gamma(a) - Ln_gamma(b);
+    } catch (...) {
+        return 1;
+    }
+    return Incomplete_beta_from(x, a, b, ln_beta_normaliser);
 }
 
 namespace {
