@@ -9,6 +9,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#if TALVERN_HAVE_CUPS
+#include <cups/cups.h>
+#endif
+
 #include "print_layout.h"
 #include "run_time_errors.h"
 
@@ -46,6 +50,19 @@ private:
     QPrinter& printer;
     QPainter& painter;
 };
+
+// Qt hands the finished document to CUPS but drops CUPS's answer, so a queue
+// that refuses the job would pass for success. libcups keeps the answer of
+// its last request (per thread), and Qt's submission is that last request.
+void Check_job_accepted()
+{
+#if TALVERN_HAVE_CUPS
+    if (cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE) {
+        const char* message = cupsLastErrorString();
+        throw platform::Printer_error(message && *message ? message : "The print job was not accepted");
+    }
+#endif
+}
 
 } // namespace
 
@@ -90,6 +107,7 @@ void Print_plain_text(const std::string& text, const std::string& job_title)
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw platform::Printer_error("The print job could not be completed");
+    Check_job_accepted();
 }
 
 } // namespace platform_qt

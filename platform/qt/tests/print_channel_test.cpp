@@ -88,6 +88,7 @@ class Print_channel_test : public QObject {
 private slots:
     void each_print_is_one_job_with_its_pages_data();
     void each_print_is_one_job_with_its_pages();
+    void refused_job_gives_the_printing_systems_message();
     void no_printer_gives_the_printing_systems_message();
 
 private:
@@ -156,6 +157,38 @@ void Print_channel_test::each_print_is_one_job_with_its_pages()
     QCOMPARE(Pdf_pages(files.first()), pages);
     QCOMPARE(Pdf_text_lines(files.first()), lines);
     QFile::remove(files.first());
+}
+
+// A queue that refuses jobs: the scheduler answers, the job is lost, and the
+// user must hear so instead of waiting at the printer.
+void Print_channel_test::refused_job_gives_the_printing_systems_message()
+{
+    QString why;
+    if (!Print_server_ready(why)) QSKIP(qPrintable(why));
+    const QString queue = QString("print_channel_test_refusing_%1").arg(QCoreApplication::applicationPid());
+    int exit_code = 0;
+    Run("lpadmin", {"-p", queue, "-E", "-v", "cups-pdf:/", "-P", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"},
+        &exit_code);
+    if (exit_code != 0) QSKIP("cannot add a CUPS queue here (lpadmin needs administrator rights)");
+    Run("cupsreject", {queue}, &exit_code);
+    const QByteArray previous = qgetenv("PRINTER");
+    qputenv("PRINTER", queue.toLocal8Bit()); // the user's own default printer
+    auto restore = qScopeGuard([&] {
+        if (previous.isNull())
+            qunsetenv("PRINTER");
+        else
+            qputenv("PRINTER", previous);
+        Run("lpadmin", {"-x", queue});
+    });
+    QCOMPARE(exit_code, 0);
+    QCOMPARE(QPrinterInfo::defaultPrinter().printerName(), queue);
+
+    try {
+        platform_qt::Print_plain_text("Bericht\n", "print_channel_test_refused_end");
+        QFAIL("a refused job passed for printed");
+    } catch (const platform::Printer_error& e) {
+        QCOMPARE(QString(e.what()), QString("Destination \"%1\" is not accepting jobs.").arg(queue));
+    }
 }
 
 void Print_channel_test::no_printer_gives_the_printing_systems_message()
