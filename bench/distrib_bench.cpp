@@ -1,6 +1,7 @@
 // Noncentral t distribution: our Cdf, Density and Quantile beside Boost.Math's
 // non_central_t (long double, default policy) at the same points. After the
-// runs a table gives the time ratio ours/Boost for each operation and point.
+// runs a table gives the ratio of CPU times ours/Boost for each operation and
+// point (CPU time, because the build machine is shared).
 // Build with optimisation (Release).
 
 #include "distrib.h"
@@ -36,40 +37,34 @@ const std::vector<Point> points = {
 
 using Boost_nct = boost::math::non_central_t_distribution<long double>;
 
-void Ours_cdf(benchmark::State& state, const Point& point)
+enum class Operation { cdf, density, quantile };
+constexpr const char* operation_names[] = {"Cdf", "Density", "Quantile"};
+
+long double Evaluate(const distrib::tNon_central_t_distribution& d, Operation operation, const Point& point)
 {
-    const distrib::tNon_central_t_distribution d(point.df, point.delta);
-    for (auto _ : state) benchmark::DoNotOptimize(d.Cdf(point.t));
+    switch (operation) {
+    case Operation::cdf: return d.Cdf(point.t);
+    case Operation::density: return d.Density(point.t);
+    case Operation::quantile: return d.Quantile(point.p);
+    }
+    return 0;
 }
 
-void Boost_cdf(benchmark::State& state, const Point& point)
+long double Evaluate(const Boost_nct& d, Operation operation, const Point& point)
 {
-    const Boost_nct d(point.df, point.delta);
-    for (auto _ : state) benchmark::DoNotOptimize(cdf(d, point.t));
+    switch (operation) {
+    case Operation::cdf: return cdf(d, point.t);
+    case Operation::density: return pdf(d, point.t);
+    case Operation::quantile: return quantile(d, point.p);
+    }
+    return 0;
 }
 
-void Ours_density(benchmark::State& state, const Point& point)
+template <typename Distribution>
+void Time(benchmark::State& state, const Point& point, Operation operation)
 {
-    const distrib::tNon_central_t_distribution d(point.df, point.delta);
-    for (auto _ : state) benchmark::DoNotOptimize(d.Density(point.t));
-}
-
-void Boost_density(benchmark::State& state, const Point& point)
-{
-    const Boost_nct d(point.df, point.delta);
-    for (auto _ : state) benchmark::DoNotOptimize(pdf(d, point.t));
-}
-
-void Ours_quantile(benchmark::State& state, const Point& point)
-{
-    const distrib::tNon_central_t_distribution d(point.df, point.delta);
-    for (auto _ : state) benchmark::DoNotOptimize(d.Quantile(point.p));
-}
-
-void Boost_quantile(benchmark::State& state, const Point& point)
-{
-    const Boost_nct d(point.df, point.delta);
-    for (auto _ : state) benchmark::DoNotOptimize(quantile(d, point.p));
+    const Distribution d(point.df, point.delta);
+    for (auto _ : state) benchmark::DoNotOptimize(Evaluate(d, operation, point));
 }
 
 // Collects the time per iteration of every run to print the ratios at the end.
@@ -78,14 +73,14 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
 
     void Print_ratios() const
     {
         std::printf("\n%-12s %-20s %12s %12s %8s\n", "operation", "point", "ours [us]", "Boost [us]", "ratio");
-        for (const char* operation : {"Cdf", "Density", "Quantile"}) {
+        for (const char* operation : operation_names) {
             for (const Point& point : points) {
                 const auto ours = times_.find(std::string(operation) + "/ours/" + point.label);
                 const auto boost = times_.find(std::string(operation) + "/boost/" + point.label);
@@ -102,14 +97,13 @@ private:
 
 void Register_all()
 {
-    for (const Point& point : points) {
-        const std::string label = point.label;
-        benchmark::RegisterBenchmark(("Cdf/ours/" + label).c_str(), Ours_cdf, point);
-        benchmark::RegisterBenchmark(("Cdf/boost/" + label).c_str(), Boost_cdf, point);
-        benchmark::RegisterBenchmark(("Density/ours/" + label).c_str(), Ours_density, point);
-        benchmark::RegisterBenchmark(("Density/boost/" + label).c_str(), Boost_density, point);
-        benchmark::RegisterBenchmark(("Quantile/ours/" + label).c_str(), Ours_quantile, point);
-        benchmark::RegisterBenchmark(("Quantile/boost/" + label).c_str(), Boost_quantile, point);
+    for (const Operation operation : {Operation::cdf, Operation::density, Operation::quantile}) {
+        const std::string name = operation_names[static_cast<int>(operation)];
+        for (const Point& point : points) {
+            benchmark::RegisterBenchmark((name + "/ours/" + point.label).c_str(),
+                                         Time<distrib::tNon_central_t_distribution>, point, operation);
+            benchmark::RegisterBenchmark((name + "/boost/" + point.label).c_str(), Time<Boost_nct>, point, operation);
+        }
     }
 }
 

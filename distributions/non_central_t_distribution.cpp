@@ -147,57 +147,72 @@ long double tNon_central_t_distribution::Cdf(long double t) const
     }
     long double R = 0.5L - P; // half the Poisson mass not yet used
     const long double g = Incomplete_gamma(r.d * r.d / 2, 0.5L);
-    long double F = (1 - g) / 2 + s * P * IP + Q * IQ;
 
-    // In both loops the factors of the recurrences are formed apart from the
-    // running values, with one division per step, so that the chain of
-    // dependent operations is a multiplication per value.
+    // The terms of the two lattices (half-integer beta parameters with the
+    // weights P, whole ones with Q) are summed in separate passes over the
+    // same indices: fewer running values per loop keep them in the
+    // registers of the extended-precision unit. In every loop the factors of
+    // the recurrences are formed apart from the running values, so that the
+    // chain of dependent operations is one multiplication per value.
     const long double inv_L = 1 / L;
-    if (r.k > r.kmin && y > 0) {
-        long double p = P, q = Q, ip = IP, iq = IQ, gp = GP, gq = GQ;
+    long double sum_P = P * IP; // Σ P_j I(y; j+1/2, h), to be signed with s
+    long double sum_Q = Q * IQ; // Σ Q_j I(y; j+1, h)
+
+    // Downward to kmin. At y = 0 the beta terms are 0 and stay 0.
+    {
+        long double p = P, gp = GP, ip = IP;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
-            const long double den_p = j + 0.5L + h;
-            const long double den_q = j + 1 + h;
-            const long double inv = 1 / (den_p * den_q * y);
             p *= (j + 1) * inv_L;
-            q *= (j + 1.5L) * inv_L;
             R -= p;
-            gp *= (j + 1.5L) * den_q * inv;
-            gq *= (j + 2) * den_p * inv;
+            if (y > 0) gp *= (j + 1.5L) / ((j + 0.5L + h) * y);
             ip += gp;
-            iq += gq;
-            F = Checked(F + s * p * ip + q * iq);
+            sum_P = Checked(sum_P + p * ip);
         }
-    } else {
-        // At y = 0 the beta terms are 0 and stay 0: only R changes.
-        long double p = P;
+    }
+    {
+        long double q = Q, gq = GQ, iq = IQ;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
-            p *= (static_cast<long double>(jj) + 1) * inv_L;
-            R -= p;
+            const auto j = static_cast<long double>(jj);
+            q *= (j + 1.5L) * inv_L;
+            if (y > 0) gq *= (j + 2) / ((j + 1 + h) * y);
+            iq += gq;
+            sum_Q = Checked(sum_Q + q * iq);
         }
     }
 
-    // Upward until the unused mass times the next beta term is negligible.
-    // The second stop (the Poisson tail beyond j bounds every remaining term)
-    // ends the sum when rounding in the weights keeps R above the threshold.
-    Iteration_cap cap;
-    for (std::int64_t jj = r.k + 1;; ++jj) {
-        const auto j = static_cast<long double>(jj);
-        const long double j_half = j + 0.5L;
-        const long double inv = 1 / (j * j_half * (j + 1)); // 1/j, 1/(j+1/2), 1/(j+1) from one division
-        P *= L * j_half * (j + 1) * inv;
-        Q *= L * j * (j + 1) * inv;
-        R -= P;
-        IP -= GP;
-        IQ -= GQ;
-        F = Checked(F + s * P * IP + Q * IQ);
-        GP *= y * (j - 0.5L + h) * j * (j + 1) * inv;
-        GQ *= y * (j + h) * j * j_half * inv;
-        if (R * (IP - GP) < 2.5e-12L) break;
-        if (j > L && (P + Q) * L < 1e-25L * (j + 1 - L)) break;
-        cap.Step();
+    // Upward on the P lattice until the unused Poisson mass times the next
+    // beta term is negligible. The second stop ends the sum when rounding in
+    // the weights keeps R above the threshold: beyond j > L the Poisson tail
+    // bounds every remaining term of both lattices (Q_j < P_j there).
+    std::int64_t last = r.k;
+    {
+        Iteration_cap cap;
+        for (std::int64_t jj = r.k + 1;; ++jj) {
+            const auto j = static_cast<long double>(jj);
+            const long double inv = 1 / (j * (j + 0.5L)); // 1/j and 1/(j+1/2) from one division
+            P *= L * (j + 0.5L) * inv;
+            R -= P;
+            IP -= GP;
+            sum_P = Checked(sum_P + P * IP);
+            GP *= y * (j - 0.5L + h) * j * inv;
+            last = jj;
+            if (R * (IP - GP) < 2.5e-12L) break;
+            if (j > L && 2 * P * L < 1e-25L * (j + 1 - L)) break;
+            cap.Step();
+        }
     }
+    // Upward on the Q lattice over the same indices.
+    for (std::int64_t jj = r.k + 1; jj <= last; ++jj) {
+        const auto j = static_cast<long double>(jj);
+        const long double inv = 1 / ((j + 0.5L) * (j + 1)); // 1/(j+1/2) and 1/(j+1)
+        Q *= L * (j + 1) * inv;
+        IQ -= GQ;
+        sum_Q = Checked(sum_Q + Q * IQ);
+        GQ *= y * (j + h) * (j + 0.5L) * inv;
+    }
+
+    long double F = Checked((1 - g) / 2 + s * sum_P + sum_Q);
     // Rounding in the weights can carry the sum a few 1e-11 past 0 or 1.
     F = std::clamp(F, 0.0L, 1.0L);
     return Delta < 0 ? 1 - F : F;
@@ -229,41 +244,55 @@ long double tNon_central_t_distribution::Density(long double t) const
         A = Exp(Ln_gamma(h + 0.5L) - Ln_gamma(0.5L) - ln_gamma_h - Ln(nu) / 2);
         B = 0;
     }
-    long double f = s * w.p * A + w.q * B;
+    // As in Cdf, the two lattices are summed in separate passes.
+    long double sum_A = w.p * A; // Σ p_j A_j, to be signed with s
+    long double sum_B = w.q * B; // Σ q_j B_j
     const long double inv_L = 1 / L;
 
     if (r.t != 0) {
         const long double inv_y = (r.t2 + nu) / r.t2;
-        long double p = w.p, q = w.q, a = A, b = B;
+        long double p = w.p, a = A;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
-            const long double den_a = j + 0.5L + h;
-            const long double den_b = j + 1 + h;
-            const long double inv = inv_y / (den_a * den_b);
             p *= (j + 1) * inv_L;
+            a *= inv_y * (j + 0.5L) / (j + 0.5L + h);
+            sum_A = Checked(sum_A + p * a);
+        }
+        long double q = w.q, b = B;
+        for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
+            const auto j = static_cast<long double>(jj);
             q *= (j + 1.5L) * inv_L;
-            a *= (j + 0.5L) * den_b * inv;
-            b *= (j + 1) * den_a * inv;
-            f = Checked(f + s * p * a + q * b);
+            b *= inv_y * (j + 1) / (j + 1 + h);
+            sum_B = Checked(sum_B + q * b);
         }
     }
 
-    long double p = w.p, q = w.q;
-    Iteration_cap cap;
-    for (std::int64_t jj = r.k + 1;; ++jj) {
-        const auto j = static_cast<long double>(jj);
-        const long double j_half = j + 0.5L;
-        const long double j_less = j - 0.5L;
-        const long double inv = 1 / (j * j_half * j_less); // 1/j, 1/(j+1/2), 1/(j-1/2) from one division
-        p *= L * j_half * j_less * inv;
-        q *= L * j * j_less * inv;
-        A *= r.y * (j_less + h) * j * j_half * inv;
-        B *= r.y * (j + h) * j_half * j_less * inv;
-        f = Checked(f + s * p * A + q * B);
-        if (std::fabs(q * B) < 5e-12L) break;
-        cap.Step();
+    // Upward: the stop looks at the q term alone (absolute), so the Q lattice
+    // goes first and fixes the last index for the P lattice.
+    std::int64_t last = r.k;
+    {
+        long double q = w.q;
+        Iteration_cap cap;
+        for (std::int64_t jj = r.k + 1;; ++jj) {
+            const auto j = static_cast<long double>(jj);
+            const long double inv = 1 / (j * (j + 0.5L)); // 1/j and 1/(j+1/2)
+            q *= L * j * inv;
+            B *= r.y * (j + h) * (j + 0.5L) * inv;
+            sum_B = Checked(sum_B + q * B);
+            last = jj;
+            if (std::fabs(q * B) < 5e-12L) break;
+            cap.Step();
+        }
     }
-    return f;
+    long double p = w.p;
+    for (std::int64_t jj = r.k + 1; jj <= last; ++jj) {
+        const auto j = static_cast<long double>(jj);
+        const long double inv = 1 / (j * (j - 0.5L)); // 1/j and 1/(j-1/2)
+        p *= L * (j - 0.5L) * inv;
+        A *= r.y * (j - 0.5L + h) * j * inv;
+        sum_A = Checked(sum_A + p * A);
+    }
+    return Checked(s * sum_A + sum_B);
 }
 
 bool tNon_central_t_distribution::Has_mean() const
