@@ -9,15 +9,16 @@
 
 namespace analysis {
 
-namespace {
-
-using platform::Fixed;
-
-const char* const Reference[] = {
+const std::array<std::string, 3> Article_reference = {
     " Ambrell, J. R., & Tusketh, P. M. (2005). Testing for dissociations in the single case:",
     " revised difference tests and interval estimates of abnormality. Journal of Applied",
     " Case Methodology, 12, 117-139.",
 };
+
+namespace {
+
+using platform::Fixed;
+
 const char* const Translation_credit = " Deutsche Übersetzung: L. Brenninger";
 
 std::string Percent(double value) { return Fixed(value, 6) + "%"; }
@@ -75,7 +76,7 @@ std::vector<std::string> Report_lines(const Results& r, int test_choice, const R
     lines.push_back("");
     lines.push_back(" DIESES PROGRAMM IMPLEMENTIERT DIE STATISTISCHEN METHODEN DIE IN DEN FOLGENDEN ARTIKELN :");
     lines.push_back(" VORGESTELLT WERDEN:");
-    for (const char* line : Reference) lines.push_back(line);
+    for (const auto& line : Article_reference) lines.push_back(line);
     lines.push_back("");
     lines.push_back(Translation_credit);
     if (!context.comment_lines.empty()) {
