@@ -1,20 +1,29 @@
 #include "worksheet_texts.h"
 
+#include "report_text.h"
+
 namespace worksheet {
 namespace {
 
-// Until the report's own wording is shared, the same reference in one line.
-const std::string Article_reference =
-    "Ambrell, J. R. & Tusketh, P. H. (2005). Abnormal differences between two scores of a single patient: "
-    "revised tests and criteria. Annals of Case Methodology, 7, 118-139.";
-const std::string Translation_credit =
-    "Übersetzung aus dem Englischen ins Deutsche: M. Hollweg, Schule für Psychologie, Universität Lindenau.";
+const std::string Translation_credit = "Die Übersetzung aus dem Englischen ins Deutsche besorgte L. Brenninger, "
+                                       "Schule für Psychologie, Universität Lindenau.";
+
+// The report's three-line reference as one piece of the paragraph.
+std::string Reference_in_one_line()
+{
+    std::string text;
+    for (const auto& line : analysis::Article_reference) {
+        std::string piece = line.substr(line.find_first_not_of(' '));
+        text += (text.empty() ? "" : " ") + piece;
+    }
+    return text;
+}
 
 } // namespace
 
 std::string Description()
 {
-    std::string text = "Dieses Programm begleitet den Artikel von " + Article_reference;
+    std::string text = "Dieses Programm begleitet den Artikel von " + Reference_in_one_line();
     for (const char* sentence : {
              "Das Programm berechnet ob sich die Diskrepanz zwischen zwei Testwerten von einem Patienten signifikant "
              "von den Testwerten einer Kontrollgruppe unterscheidet.",
