@@ -184,8 +184,11 @@ void TfrmTemplateResults::cmdClearResultsClick()
 void TfrmTemplateResults::cmdReturnClick()
 {
     platform::Run_guarded([this] {
+        // Without a worksheet to go back to, hiding would leave the program
+        // running with no window at all.
+        if (!worksheet) return;
         hide();
-        if (worksheet) worksheet->show();
+        worksheet->show();
     });
 }
 
