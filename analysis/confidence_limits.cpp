@@ -21,10 +21,30 @@ constexpr long double Bisection_width = 1e-6L;
 // stops before it would ask for +-65536.
 constexpr long double Largest_bracket_end = 32768.0L;
 
+// The cost of a quantile grows with |delta| (the series sums about
+// 5.7 |delta| terms), so the last doublings before the range ends cost
+// seconds. Once the bracket reaches this size, one distribution-function
+// value at the end of the range tells whether the root lies within it at
+// all: the q-quantile at delta is below v exactly when Cdf(v) > q there.
+constexpr long double Range_check_end = 1024.0L;
+
 long double Doubled(long double end)
 {
     if (std::fabs(end) >= Largest_bracket_end) throw ESearch_range_error();
     return 2 * end;
+}
+
+// Throws when even delta = +-Largest_bracket_end (by the sign of end) leaves
+// the q-quantile on the same side of v, so that the search would have to
+// leave the range. Leaves dist at that end; the caller sets it again.
+void Check_root_within_range(distrib::tNon_central_t_distribution& dist, long double df, long double v,
+                             long double q, long double end)
+{
+    if (std::fabs(end) != Range_check_end) return;
+    bool upward = end > 0;
+    dist.Set_parameters(df, upward ? Largest_bracket_end : -Largest_bracket_end, 0);
+    long double p = dist.Cdf(v);
+    if (upward ? p > q : p < q) throw ESearch_range_error();
 }
 
 } // namespace
@@ -43,6 +63,7 @@ long double Noncentrality_limit(long double df, long double v, long double q)
     while (v > dist.Quantile(q)) {
         lo = hi;
         hi = Doubled(hi);
+        Check_root_within_range(dist, df, v, q, hi);
         dist.Set_parameters(df, hi, 0);
     }
     if (lo < 0) {
@@ -50,6 +71,7 @@ long double Noncentrality_limit(long double df, long double v, long double q)
         while (v < dist.Quantile(q)) {
             hi = lo;
             lo = Doubled(lo);
+            Check_root_within_range(dist, df, v, q, lo);
             dist.Set_parameters(df, lo, 0);
         }
     }

@@ -44,14 +44,14 @@ void Add_difference_block(std::vector<std::string>& lines, const Results& r, int
         lines.push_back(Test_line(" ", r.t, "p(zweiseitig)", r.p2, r.df));
         lines.push_back("");
         lines.push_back(larger_discrepancy);
-        lines.push_back(" " + Percent(r.P) + "  ");
+        lines.push_back(std::string(" ").append(Percent(r.P)).append("  "));
     } else {
         lines.push_back(" Ergebnis des unstandardized difference test ((Ambrell & Tusketh, 2005). Die");
         lines.push_back(" Diskrepanz des Patienten wurde mit der Diskrepanz der Kontrollgruppe verglichen: ");
         lines.push_back(Test_line(" ", r.t, "p(two-tailed)", r.p2, r.df));
         lines.push_back("");
         lines.push_back(larger_discrepancy);
-        lines.push_back(" " + With_limits(r.P, r.L, r.U));
+        lines.push_back(std::string(" ").append(With_limits(r.P, r.L, r.U)));
     }
 }
 

@@ -1,0 +1,94 @@
+// The noncentrality search against Boost.Math's noncentral t, its closed
+// form at a score on the mean, and its failure on inputs beyond its range.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "analysis.h"
+#include "boost_oracle.h"
+#include "confidence_limits.h"
+#include "recorder.h"
+#include "single_case_tests.h"
+
+using namespace analysis_test;
+
+namespace {
+
+struct Search_case {
+    const char* name;
+    double df, v, q;
+};
+
+class Noncentrality_search : public testing::TestWithParam<Search_case> {};
+
+TEST_P(Noncentrality_search, FindsTheRootWithinTheBisectionWidth)
+{
+    const auto& c = GetParam();
+    // The bisection stops once its bracket, which holds the root and has the
+    // returned midpoint at one end, is narrower than 1e-6.
+    EXPECT_NEAR(static_cast<double>(analysis::Noncentrality_limit(c.df, c.v, c.q)),
+                Exact_noncentrality_limit(c.df, c.v, c.q), 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Noncentrality_search,
+                         testing::Values(Search_case{"worked_example_lower", 19, -11.925696, 0.975},
+                                         Search_case{"worked_example_upper", 19, -11.925696, 0.025},
+                                         Search_case{"small_positive", 19, 0.3, 0.975},
+                                         Search_case{"smallest_sample_lower", 2, 5, 0.975},
+                                         Search_case{"smallest_sample_upper", 2, 5, 0.025},
+                                         Search_case{"far_below_small_sample", 11, -40, 0.025},
+                                         Search_case{"large_sample", 999, 100, 0.975},
+                                         Search_case{"past_the_range_check", 999, 1100, 0.975}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Noncentrality_limit, AtZeroGivesTheNormalQuantiles)
+{
+    // The noncentral t's distribution function at 0 is Phi(-delta).
+    for (double df : {2.0, 19.0, 500.0}) {
+        EXPECT_NEAR(static_cast<double>(analysis::Noncentrality_limit(df, 0, 0.975)), -1.959963985, 1e-6) << df;
+        EXPECT_NEAR(static_cast<double>(analysis::Noncentrality_limit(df, 0, 0.025)), 1.959963985, 1e-6) << df;
+    }
+}
+
+struct Beyond_case {
+    const char* name;
+    double df, v, q;
+};
+
+class Beyond_range : public testing::TestWithParam<Beyond_case> {};
+
+TEST_P(Beyond_range, FailsSoonWithAClearMessage)
+{
+    const auto& c = GetParam();
+    auto start = std::chrono::steady_clock::now();
+    try {
+        analysis::Noncentrality_limit(c.df, c.v, c.q);
+        FAIL() << "no error";
+    } catch (const analysis::ESearch_range_error& e) {
+        EXPECT_STREQ(e.what(), "Die Konfidenzgrenzen können für diese Eingaben nicht berechnet werden: der "
+                               "Nichtzentralitätsparameter der Suche läge außerhalb von -65536 bis 65536");
+    }
+    // A generous watchdog against a search that runs through the whole range.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Beyond_range,
+                         testing::Values(Beyond_case{"far_above", 19, 1e7, 0.975},
+                                         Beyond_case{"far_below", 19, -1e7, 0.025},
+                                         Beyond_case{"huge_sample", 999998, 1e9, 0.975},
+                                         Beyond_case{"largest_typed_score", 2, 2e14, 0.025},
+                                         Beyond_case{"just_beyond_the_end", 999, -36000, 0.975}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Confidence_limits, AnAbsurdInputEndsTheRunWithoutReport)
+{
+    // x = 999999 against a mean of 0 and a standard deviation of 0.00001.
+    platform::Recorder recorder;
+    analysis::Inputs in{0, 0.00001, 0, 1, 0, 20, 20, 999999, 0};
+    for (int test_choice : {1, 2})
+        EXPECT_THROW(analysis::Compute_report(in, test_choice, {}), analysis::ESearch_range_error) << test_choice;
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+} // namespace
