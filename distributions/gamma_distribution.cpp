@@ -1,8 +1,9 @@
 // Gamma distribution with shape α and rate λ (density λ^α x^(α-1) e^(-λx) / Γ(α)).
 //
 // Distribution function: P(α, λx) by the incomplete gamma function up to
-// α = 500, above that the Wilson–Hilferty cube-root normal approximation
-// (error of order 1e-4 / α, so a few 1e-7 at α = 501, falling with α).
+// α = 500 (its series stops after 100 terms, which costs up to some 1e-10 for
+// the largest shapes), above that the Wilson–Hilferty cube-root normal
+// approximation (absolute error about 5e-3/α, so 1e-5 at α = 501).
 // Random values: α = 1 by inversion; α > 1 by ratio of uniforms around the
 // mode with quick acceptance and rejection tests;
 // α < 1 by the rejection method of Ahrens and Dieter (GS), a mixture of a
