@@ -116,7 +116,10 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
 {
     setObjectName("frmTemplate");
     setFixedSize(Client_width, Client_height);
+    // The positions are fixed, so the face is one with the metrics they were
+    // laid out for, where it is installed.
     QFont font = this->font();
+    font.setFamilies({"Liberation Sans", "Arial", font.family()});
     font.setPixelSize(Font_pixels);
     setFont(font);
     QPalette colours = palette();

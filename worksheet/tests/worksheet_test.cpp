@@ -19,9 +19,12 @@
 
 #include "quentar_Form.h"
 #include "recorder.h"
+#include "worksheet_probe.h"
 #include "settings.h"
 
 using Kind = platform::Recorded_event::Kind;
+using worksheet_probe::Field;
+using worksheet_probe::Field_texts;
 
 namespace {
 
@@ -41,10 +44,9 @@ QString Event_text(const platform::Recorded_event& event)
 class Worksheet_test : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<platform::Recorder> recorder;
+    std::unique_ptr<worksheet_probe::Test_place> place;
 
-    QString File_path() const { return folder->filePath("talvern.txt"); }
+    QString File_path() const { return place->File_path(); }
     void Write_file(const std::string& content)
     {
         std::ofstream(File_path().toStdString(), std::ios::binary) << content;
@@ -52,7 +54,7 @@ class Worksheet_test : public QObject {
     // Creates the worksheet as the program does, on the test's own folder.
     void Create()
     {
-        frmTemplate = new TfrmTemplate(folder->path().toStdString());
+        frmTemplate = new TfrmTemplate(place->Folder());
     }
     void Create_and_show()
     {
@@ -60,18 +62,11 @@ class Worksheet_test : public QObject {
         frmTemplate->show();
         QVERIFY(QTest::qWaitForWindowActive(frmTemplate));
     }
-    QLineEdit* Field(int k) const { return frmTemplate->Fields()[k - 1]; }
-    QStringList Field_texts() const
-    {
-        QStringList texts;
-        for (QLineEdit* field : frmTemplate->Fields()) texts << field->text();
-        return texts;
-    }
     QWidget* Focused() const { return frmTemplate->focusWidget(); }
     QStringList Seen() const
     {
         QStringList seen;
-        for (const auto& event : recorder->events) seen << Event_text(event);
+        for (const auto& event : place->recorder.events) seen << Event_text(event);
         return seen;
     }
     void Type(QWidget* widget, const QString& keys)
@@ -88,18 +83,15 @@ class Worksheet_test : public QObject {
 private slots:
     void init()
     {
-        Set_application_texts();
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        recorder = std::make_unique<platform::Recorder>();
+        place = std::make_unique<worksheet_probe::Test_place>();
+        QVERIFY(place->folder.isValid());
     }
 
     void cleanup()
     {
         delete frmTemplate;
         frmTemplate = nullptr;
-        recorder.reset();
-        folder.reset();
+        place.reset();
     }
 
     void firstStartShowsEmptyFieldsWithTheCursorInField1()
@@ -112,7 +104,7 @@ private slots:
         QCOMPARE(frmTemplate->windowTitle(), QString::fromStdString(Application_title));
         QCOMPARE(Input_count, 8);
         QCOMPARE(Stored_input_count, 6);
-        QVERIFY(recorder->events.empty());
+        QVERIFY(place->recorder.events.empty());
         QVERIFY(!QFile::exists(File_path()));
     }
 
@@ -285,7 +277,7 @@ private slots:
         QTest::keyClick(Field(3), Qt::Key_V, Qt::ControlModifier);
         QTest::keyClick(Field(3), Qt::Key_Insert, Qt::ShiftModifier);
         QCOMPARE(Field(3)->text(), QString());
-        QCOMPARE(recorder->Count(Kind::Beep), 2);
+        QCOMPARE(place->recorder.Count(Kind::Beep), 2);
         QCOMPARE(Field(3)->contextMenuPolicy(), Qt::NoContextMenu);
         QVERIFY(!Field(3)->acceptDrops());
         // Editing keys that type nothing still work.
@@ -295,14 +287,14 @@ private slots:
         QTest::keyClick(Field(3), Qt::Key_End);
         QTest::keyClick(Field(3), Qt::Key_Backspace);
         QCOMPARE(Field(3)->text(), QString("2"));
-        QCOMPARE(recorder->Count(Kind::Beep), 2);
+        QCOMPARE(place->recorder.Count(Kind::Beep), 2);
     }
 
     void aSeventhCharacterIsCutOffAndTheSixAreSelected()
     {
         Create_and_show();
         Type(Field(6), "123456");
-        QVERIFY(recorder->events.empty());
+        QVERIFY(place->recorder.events.empty());
         QTest::keyClick(Field(6), '7');
         QCOMPARE(Field(6)->text(), QString("123456"));
         QCOMPARE(Field(6)->selectedText(), QString("123456"));
@@ -446,22 +438,22 @@ private slots:
         QVERIFY(!QFile::exists(File_path()));
         QVERIFY(frmTemplate->RadioButton2->isChecked());
         QCOMPARE(Focused(), Field(1));
-        QVERIFY(recorder->events.empty());
+        QVERIFY(place->recorder.events.empty());
         // Once more with no file left: nothing to report either.
         QTest::mouseClick(frmTemplate->btnclearData, Qt::LeftButton);
-        QVERIFY(recorder->events.empty());
+        QVERIFY(place->recorder.events.empty());
     }
 
     void clearingAFileThatCannotBeDeletedStillEmptiesTheFields()
     {
         // A folder standing where the file should be: root cannot delete a
         // non-empty folder with the call that deletes files.
-        QVERIFY(QDir(folder->path()).mkpath("talvern.txt/inside"));
+        QVERIFY(QDir(place->folder.path()).mkpath("talvern.txt/inside"));
         Create_and_show();
         Type(Field(1), "5");
         QTest::mouseClick(frmTemplate->btnclearData, Qt::LeftButton);
         QCOMPARE(Field(1)->text(), QString());
-        QVERIFY(recorder->events.empty());
+        QVERIFY(place->recorder.events.empty());
         QVERIFY(QFileInfo(File_path()).isDir());
     }
 
@@ -470,7 +462,7 @@ private slots:
         Create_and_show();
         Type(Field(2), "15");
         Field(4)->setFocus();
-        recorder->confirm_answers = {false};
+        place->recorder.confirm_answers = {false};
         frmTemplate->ExitBtn->click(); // as the keyboard would, without moving the focus
         QCOMPARE(Seen(), QStringList{"Confirm: Programm beenden?"});
         QVERIFY(frmTemplate->isVisible());
@@ -518,7 +510,7 @@ private slots:
         Create_and_show();
         for (int k = 1; k <= 8; ++k) Field(k)->setText(texts[k - 1]);
         QTest::mouseClick(frmTemplate->cmdCompute, Qt::LeftButton);
-        QCOMPARE(recorder->Count(Kind::Warning), 1);
+        QCOMPARE(place->recorder.Count(Kind::Warning), 1);
         QCOMPARE(Focused(), Field(bad_field));
         QVERIFY(!QFile::exists(File_path()));
         QVERIFY(frmTemplate->isVisible());
