@@ -108,6 +108,13 @@ private slots:
         QVERIFY(!QFile::exists(File_path()));
     }
 
+    void theControlDataFileLiesBesideTheExecutable()
+    {
+        frmTemplate = new TfrmTemplate();
+        QCOMPARE(QString::fromStdString(frmTemplate->Data_file_path()),
+                 QCoreApplication::applicationDirPath() + "/talvern.txt");
+    }
+
     void controlsStandWhereTheyBelong()
     {
         Create_and_show();
@@ -293,17 +300,19 @@ private slots:
     void aSeventhCharacterIsCutOffAndTheSixAreSelected()
     {
         Create_and_show();
-        Type(Field(6), "123456");
-        QVERIFY(place->recorder.events.empty());
-        QTest::keyClick(Field(6), '7');
-        QCOMPARE(Field(6)->text(), QString("123456"));
-        QCOMPARE(Field(6)->selectedText(), QString("123456"));
-        QCOMPARE(Seen(), (QStringList{"Beep", QString("Warning: ") + Length_error}));
+        for (int k = 1; k <= 8; ++k) {
+            place->recorder.Clear();
+            Type(Field(k), "123456");
+            QVERIFY(place->recorder.events.empty());
+            QTest::keyClick(Field(k), '7');
+            QCOMPARE(Field(k)->text(), QString("123456"));
+            QCOMPARE(Field(k)->selectedText(), QString("123456"));
+            QCOMPARE(Seen(), (QStringList{"Beep", QString("Warning: ") + Length_error}));
+            for (int other = k + 1; other <= 8; ++other) QCOMPARE(Field(other)->text(), QString());
+        }
         // The next character replaces the selection.
-        QTest::keyClick(Field(6), '9');
-        QCOMPARE(Field(6)->text(), QString("9"));
-        for (int k = 1; k <= 8; ++k)
-            if (k != 6) QCOMPARE(Field(k)->text(), QString());
+        QTest::keyClick(Field(8), '9');
+        QCOMPARE(Field(8)->text(), QString("9"));
     }
 
     void aStoredSevenCharacterFractionIsCutAtTheNextKeyRelease()
