@@ -292,7 +292,9 @@ long double tNon_central_t_distribution::Density(long double t) const
         A *= r.y * (j - 0.5L + h) * j * inv;
         sum_A = Checked(sum_A + p * A);
     }
-    return Checked(s * sum_A + sum_B);
+    // Where t and Delta differ in sign the two lattices nearly cancel, and the
+    // truncation of the sum can leave a few 1e-12 below 0.
+    return std::max(Checked(s * sum_A + sum_B), 0.0L);
 }
 
 bool tNon_central_t_distribution::Has_mean() const
