@@ -1,7 +1,8 @@
 #include "number_format.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
-#include <vector>
 
 #include "host.h"
 
@@ -9,12 +10,14 @@ namespace platform {
 
 std::string Format_fixed(double value, int decimals, char sep)
 {
+    // The largest double needs 309 integer digits; with a sign, a point and at
+    // most 20 decimals the buffer always holds the whole text.
+    std::array<char, 352> buffer{};
+    int places = std::clamp(decimals, 0, 20);
+    int size = std::snprintf(buffer.data(), buffer.size(), "%1.*f", places, value);
     // snprintf follows the C locale, which the program never changes, so the
     // point it writes is the one to replace.
-    int size = std::snprintf(nullptr, 0, "%1.*f", decimals, value);
-    std::vector<char> buffer(static_cast<size_t>(size) + 1);
-    std::snprintf(buffer.data(), buffer.size(), "%1.*f", decimals, value);
-    std::string text(buffer.data(), static_cast<size_t>(size));
+    std::string text(buffer.data(), static_cast<size_t>(std::clamp(size, 0, static_cast<int>(buffer.size()) - 1)));
     for (char& c : text)
         if (c == '.') c = sep;
     return text;
