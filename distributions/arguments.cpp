@@ -25,6 +25,11 @@ namespace fp {
 void Raise_invalid() { throw EInvalid_operation(); }
 void Raise_division_by_zero() { throw EDivision_by_zero(); }
 void Raise_overflow() { throw EOverflow(); }
+void Raise_non_finite(long double v)
+{
+    if (std::isnan(v)) Raise_invalid();
+    Raise_overflow();
+}
 } // namespace fp
 
 bool Same_value(long double a, long double b)

@@ -15,18 +15,22 @@
 #include "distrib.h"
 
 #include <cmath>
+#include <limits>
 
 namespace distrib::fp {
 
 [[noreturn]] void Raise_invalid();
 [[noreturn]] void Raise_division_by_zero();
 [[noreturn]] void Raise_overflow();
+// Raises the fault a non-finite value stands for.
+[[noreturn]] void Raise_non_finite(long double v);
 
-// A NaN is an invalid operation, an infinity an overflow.
+// A NaN is an invalid operation, an infinity an overflow. One comparison
+// serves both on the common path (it is false for a NaN).
 inline long double Checked(long double v)
 {
-    if (std::isnan(v)) Raise_invalid();
-    if (std::isinf(v)) Raise_overflow();
+    if (!(std::fabs(v) <= std::numeric_limits<long double>::max())) [[unlikely]]
+        Raise_non_finite(v);
     return v;
 }
 
