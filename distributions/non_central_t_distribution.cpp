@@ -10,9 +10,10 @@
 // the unused Poisson mass times the next beta term is negligible. Negative
 // Delta is reflected onto positive Delta.
 //
-// Accuracy is bounded by Ln_gamma (about 1e-10 absolute), which sets the
-// Poisson weights and the beta normalisers: about 1e-10 relative in the
-// middle of the distribution. The series indices run in 64 bits; Delta²/2
+// Accuracy is bounded by Ln_gamma (up to 1e-10 absolute), which sets the
+// Poisson weights and the beta normalisers: a few 1e-12 for |Delta| near 1,
+// some 1e-11 (at most about 1e-10) absolute where the weights centre on
+// larger indices. The series indices run in 64 bits; Delta²/2
 // must stay within Infinite_bound (|Delta| up to about 65536), beyond that
 // Cdf and Density raise EArgumentError(1361), like the incomplete gamma
 // function behind Φ(-Delta).
@@ -41,7 +42,7 @@ namespace {
 constexpr long double half_ln_2 = 0.34657359027997265471L;
 
 // The preparation that Cdf and Density share: reflection, the Poisson
-// parameter, the index range and the starting weights.
+// parameter, the index range and the beta argument y.
 struct Series_start {
     long double t;      // reflected argument
     long double d;      // |Delta|
