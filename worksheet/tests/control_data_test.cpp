@@ -99,6 +99,8 @@ struct Load_case {
     std::optional<std::string> error;
 };
 
+void PrintTo(const Load_case& c, std::ostream* os) { *os << c.name; }
+
 class Loading : public Control_data_file, public ::testing::WithParamInterface<Load_case> {};
 
 TEST_P(Loading, ShowsTheFirstSixValues)
