@@ -34,24 +34,34 @@ long double Doubled(long double end)
     return 2 * end;
 }
 
+// Beyond this many standard deviates the percentage prints as 0 or 100.
+constexpr double Settled_tail = 6.5;
+
+// Whether the noncentrality at which v is the q-quantile lies beyond end
+// (above a positive end, below a negative one): the q-quantile rises with
+// delta, and it lies below v exactly where Cdf(v) > q.
+bool Root_beyond(long double df, long double v, long double q, long double end)
+{
+    distrib::tNon_central_t_distribution dist(df, end);
+    long double p = dist.Cdf(v);
+    return end > 0 ? p > q : p < q;
+}
+
 // Throws when even delta = +-Largest_bracket_end (by the sign of end) leaves
 // the q-quantile on the same side of v, so that the search would have to
-// leave the range. Leaves dist at that end; the caller sets it again.
-void Check_root_within_range(distrib::tNon_central_t_distribution& dist, long double df, long double v,
-                             long double q, long double end)
+// leave the range.
+void Check_root_within_range(long double df, long double v, long double q, long double end)
 {
     if (std::fabs(end) != Range_check_end) return;
     bool upward = end > 0;
-    dist.Set_parameters(df, upward ? Largest_bracket_end : -Largest_bracket_end, 0);
-    long double p = dist.Cdf(v);
-    if (upward ? p > q : p < q) throw ESearch_range_error();
+    if (Root_beyond(df, v, q, upward ? Largest_bracket_end : -Largest_bracket_end)) throw ESearch_range_error();
 }
 
 } // namespace
 
 ESearch_range_error::ESearch_range_error()
     : std::runtime_error("Die Konfidenzgrenzen können für diese Eingaben nicht berechnet werden: der "
-                         "Nichtzentralitätsparameter der Suche läge außerhalb von -65536 bis 65536")
+                         "Nichtzentralitätsparameter der Suche läge außerhalb von -32768 bis 32768")
 {
 }
 
@@ -63,7 +73,7 @@ long double Noncentrality_limit(long double df, long double v, long double q)
     while (v > dist.Quantile(q)) {
         lo = hi;
         hi = Doubled(hi);
-        Check_root_within_range(dist, df, v, q, hi);
+        Check_root_within_range(df, v, q, hi);
         dist.Set_parameters(df, hi, 0);
     }
     if (lo < 0) {
@@ -71,7 +81,7 @@ long double Noncentrality_limit(long double df, long double v, long double q)
         while (v < dist.Quantile(q)) {
             hi = lo;
             lo = Doubled(lo);
-            Check_root_within_range(dist, df, v, q, lo);
+            Check_root_within_range(df, v, q, lo);
             dist.Set_parameters(df, lo, 0);
         }
     }
@@ -89,8 +99,22 @@ long double Noncentrality_limit(long double df, long double v, long double q)
 
 double Percentage_limit(int n, double v, long double q)
 {
-    double root_n = std::sqrt(static_cast<double>(n));
-    double delta = static_cast<double>(Noncentrality_limit(n - 1, v, q));
+    const double root_n = std::sqrt(static_cast<double>(n));
+    const long double df = n - 1;
+    // Far in a tail the printed percentage no longer depends on where the
+    // limit lies: beyond 6.5 standard deviates Normal_cdf is within 1e-9 of
+    // 0 or 1, printed 0.000000% or 100.000000%. One distribution-function
+    // value tells whether the limit lies out there; then the bisection, which
+    // there costs seconds, is spared. A limit beyond the computable range
+    // still fails, as the search itself would.
+    if (v != 0) {
+        const long double tail_end = std::copysign(Settled_tail * root_n, v);
+        if (std::fabs(tail_end) < Largest_bracket_end && Root_beyond(df, v, q, tail_end)) {
+            if (Root_beyond(df, v, q, std::copysign(Largest_bracket_end, v))) throw ESearch_range_error();
+            return 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n);
+        }
+    }
+    double delta = static_cast<double>(Noncentrality_limit(df, v, q));
     return 100 * Raruzid_Izivid_Oravuv::Normal_cdf(delta / root_n);
 }
 

@@ -6,9 +6,10 @@
 
 namespace analysis {
 
-// The search would need a noncentrality beyond what the distribution can
-// compute (|delta| of 65536 and more): the inputs are far outside anything a
-// control sample can describe.
+// The search would need a noncentrality beyond |delta| = 32768, the last
+// power of two within the range where the distribution's series hold
+// (|delta| below 65536): the inputs are far outside anything a control
+// sample can describe.
 class ESearch_range_error : public std::runtime_error {
 public:
     ESearch_range_error();
@@ -24,7 +25,10 @@ inline constexpr long double Upper_limit_level = 0.025L;
 long double Noncentrality_limit(long double df, long double v, long double q);
 
 // 100 * Normal_cdf(Noncentrality_limit(n - 1, v, q) / sqrt(n)): one limit, in
-// percent, for the standardized score v scaled by sqrt(n).
+// percent, for the standardized score v scaled by sqrt(n). When the limit
+// lies more than 6.5 standard deviates out, where it prints as 0.000000 or
+// 100.000000 whatever its exact place, the search is skipped and the
+// percentage at 6.5 deviates given instead.
 double Percentage_limit(int n, double v, long double q);
 
 } // namespace analysis

@@ -8,6 +8,8 @@
 #include "analysis.h"
 #include "boost_oracle.h"
 #include "confidence_limits.h"
+#include "Raruzid_Izivid_Oravuv.h"
+#include "number_format.h"
 #include "recorder.h"
 #include "single_case_tests.h"
 
@@ -51,12 +53,7 @@ TEST(Noncentrality_limit, AtZeroGivesTheNormalQuantiles)
     }
 }
 
-struct Beyond_case {
-    const char* name;
-    double df, v, q;
-};
-
-class Beyond_range : public testing::TestWithParam<Beyond_case> {};
+class Beyond_range : public testing::TestWithParam<Search_case> {};
 
 TEST_P(Beyond_range, FailsSoonWithAClearMessage)
 {
@@ -67,19 +64,45 @@ TEST_P(Beyond_range, FailsSoonWithAClearMessage)
         FAIL() << "no error";
     } catch (const analysis::ESearch_range_error& e) {
         EXPECT_STREQ(e.what(), "Die Konfidenzgrenzen können für diese Eingaben nicht berechnet werden: der "
-                               "Nichtzentralitätsparameter der Suche läge außerhalb von -65536 bis 65536");
+                               "Nichtzentralitätsparameter der Suche läge außerhalb von -32768 bis 32768");
     }
     // A generous watchdog against a search that runs through the whole range.
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Beyond_range,
-                         testing::Values(Beyond_case{"far_above", 19, 1e7, 0.975},
-                                         Beyond_case{"far_below", 19, -1e7, 0.025},
-                                         Beyond_case{"huge_sample", 999998, 1e9, 0.975},
-                                         Beyond_case{"largest_typed_score", 2, 2e14, 0.025},
-                                         Beyond_case{"just_beyond_the_end", 999, -36000, 0.975}),
+                         testing::Values(Search_case{"far_above", 19, 1e7, 0.975},
+                                         Search_case{"far_below", 19, -1e7, 0.025},
+                                         Search_case{"huge_sample", 999998, 1e9, 0.975},
+                                         Search_case{"largest_typed_score", 2, 2e14, 0.025},
+                                         Search_case{"just_beyond_the_end", 999, -36000, 0.975}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Percentage_limit, FarInATailPrintsAsTheFullSearchWould)
+{
+    // Limits more than 6.5 deviates out skip the search; the text printed
+    // must be that of the searched limit.
+    platform::Recorder recorder;
+    struct Row {
+        int n;
+        double v;
+    };
+    for (const Row& row : {Row{20, -40}, Row{20, 40}, Row{3, -300}, Row{3, 300}, Row{1000, 250}, Row{12, -34.64}})
+        for (long double q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
+            double delta = static_cast<double>(analysis::Noncentrality_limit(row.n - 1, row.v, q));
+            double searched = 100 * Raruzid_Izivid_Oravuv::Normal_cdf(delta / std::sqrt(row.n));
+            EXPECT_EQ(platform::Format_fixed(analysis::Percentage_limit(row.n, row.v, q), 6, '.'),
+                      platform::Format_fixed(searched, 6, '.'))
+                << row.n << " " << row.v << " " << static_cast<double>(q);
+        }
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+TEST(Percentage_limit, BeyondTheRangeStillFails)
+{
+    EXPECT_THROW(analysis::Percentage_limit(20, 1e6, analysis::Lower_limit_level), analysis::ESearch_range_error);
+    EXPECT_THROW(analysis::Percentage_limit(999999, -1e8, analysis::Upper_limit_level), analysis::ESearch_range_error);
+}
 
 TEST(Confidence_limits, AnAbsurdInputEndsTheRunWithoutReport)
 {

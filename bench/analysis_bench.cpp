@@ -1,0 +1,82 @@
+// Time of one whole analysis (reading the fields, the tests, the confidence
+// limits, the report lines) and of one confidence search alone; Boost.Math's
+// noncentral t doing the same search for comparison.
+
+#include <benchmark/benchmark.h>
+
+#include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/tools/roots.hpp>
+
+#include "analysis.h"
+#include "confidence_limits.h"
+#include "settings.h"
+
+namespace {
+
+const std::array<std::string, 8> Captions = {
+    "Durchschnitt der normativen Gruppe im Test X:",   "Standardabweichung der normativen Gruppe im Test X:",
+    "Durchschnitt der normativen Gruppe im Test Y:",   "Standardabweichung der normativen Gruppe im Test Y:",
+    "Korrelation zwischen Test X und Y der normativen Gruppe:", "Stichprobenumfang der normativen Gruppe:",
+    "Testergebnis der Person im Test X:",             "Testergebnis der Person im Test Y:",
+};
+
+void Whole_analysis(benchmark::State& state, std::array<std::string, 8> texts)
+{
+    Set_application_texts();
+    int test_choice = static_cast<int>(state.range(0));
+    analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, false};
+    for (auto _ : state) {
+        auto checked = analysis::Read_and_check(texts, Captions);
+        auto lines = analysis::Compute_report(checked.inputs, test_choice, context);
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+
+// The worked example: a patient 40 points below the mean on X, at the mean
+// on Y, against 20 controls.
+void BM_Whole_analysis_worked_example(benchmark::State& state)
+{
+    Whole_analysis(state, {"100", "15", "100", "15", "0.5", "20", "60", "100"});
+}
+BENCHMARK(BM_Whole_analysis_worked_example)->Arg(1)->Arg(2)->ArgName("test")->Unit(benchmark::kMillisecond);
+
+// The edge of realistic inputs: 1000 controls, scores 10 SD below and above.
+void BM_Whole_analysis_1000_controls_10_sd(benchmark::State& state)
+{
+    Whole_analysis(state, {"0", "1", "0", "1", "0", "1000", "-10", "10"});
+}
+BENCHMARK(BM_Whole_analysis_1000_controls_10_sd)->Arg(1)->Arg(2)->ArgName("test")->Unit(benchmark::kMillisecond);
+
+// The lower limit of the worked example's deficit on X.
+constexpr double Worked_v = -11.925695879998878; // sqrt(20) * -40 / 15
+
+void BM_Noncentrality_limit(benchmark::State& state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(analysis::Noncentrality_limit(19, Worked_v, 0.975L));
+}
+BENCHMARK(BM_Noncentrality_limit)->Unit(benchmark::kMillisecond);
+
+// The same bracket and bisection on Boost.Math's noncentral t quantile.
+void BM_Boost_noncentrality_limit(benchmark::State& state)
+{
+    for (auto _ : state) {
+        auto quantile = [](double delta) {
+            return boost::math::quantile(boost::math::non_central_t(19.0, delta), 0.975);
+        };
+        double lo = -1, hi = 1;
+        while (Worked_v > quantile(hi)) lo = hi, hi *= 2;
+        if (lo < 0)
+            while (Worked_v < quantile(lo)) hi = lo, lo *= 2;
+        double mid;
+        do {
+            mid = (lo + hi) / 2;
+            (Worked_v <= quantile(mid) ? hi : lo) = mid;
+        } while (hi - lo >= 1e-6);
+        benchmark::DoNotOptimize(mid);
+    }
+}
+BENCHMARK(BM_Boost_noncentrality_limit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
