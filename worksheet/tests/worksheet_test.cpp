@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -176,6 +177,10 @@ private slots:
         QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
         QVERIFY(flags & Qt::WindowMinimizeButtonHint);
         QVERIFY(flags & Qt::WindowCloseButtonHint);
+        // Within the few pixels of a frame the desktop adds.
+        const QPoint offset =
+            frmTemplate->frameGeometry().center() - frmTemplate->screen()->availableGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4, "the window is centred on the screen");
     }
 
     void notesLieAboveTheTestChoiceSoThatGrowingCoversIt()
