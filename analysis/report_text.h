@@ -3,7 +3,6 @@
 // separator of the user's regional settings.
 
 #include <array>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -14,10 +13,6 @@ namespace analysis {
 
 // The accompanying article as the report's header breaks it, three lines
 // that each begin with a blank; the worksheet's description quotes it too.
-extern const std::array<std::string, 3> Article_reference;
-
-// The bibliographic reference of the methods, three lines that each begin
-// with a blank, as the report's header shows them.
 extern const std::array<std::string, 3> Article_reference;
 
 // The report lines to append to the results viewer.
