@@ -84,7 +84,7 @@ private:
 };
 
 // Words that only a broken number prints.
-const std::regex Broken_number(R"((\bnan\b|\binf|p\([a-z-]+\)= -|-0\.0+%|= -[0-9.,]+% \())", std::regex::icase);
+const std::regex Broken_number(R"((\bnan\b|\binf|p\([a-z-]+\)= -|-[0-9]+[.,][0-9]*%))", std::regex::icase);
 
 // The body of one run, in the child process: its exit code tells the outcome.
 int Run_once(const std::array<std::string, 8>& texts)
