@@ -1,6 +1,7 @@
 #include "TemplateResults.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "form_font.h"
 #include "host.h"
 #include "result_file.h"
 #include "run_time_errors.h"
@@ -35,8 +37,7 @@ QPushButton* Make_button(QWidget* parent, const char* name, const char* text, QR
     auto* button = new QPushButton(QString::fromUtf8(text), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(geometry);
-    QFont font = QApplication::font();
-    font.setPixelSize(13);
+    QFont font = platform_qt::Form_font();
     font.setBold(true);
     button->setFont(font);
     QPalette palette = button->palette();
@@ -61,6 +62,7 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmTemplateResults"));
     setWindowTitle(QStringLiteral("Output"));
+    setFont(platform_qt::Form_font());
     Create_controls();
     FormCreate();
 }
@@ -151,6 +153,18 @@ void TfrmTemplateResults::showEvent(QShowEvent* event)
         cmdReturn->setFocus();
     }
     FormShow();
+}
+
+void TfrmTemplateResults::closeEvent(QCloseEvent* event)
+{
+    // The window has no close box: a desktop that closes it all the same
+    // (Alt+F4, a window manager's own button) would leave the program
+    // running with no window, the worksheet being hidden. Only its buttons
+    // leave it; the program's own end still closes it.
+    if (event->spontaneous())
+        event->ignore();
+    else
+        QMainWindow::closeEvent(event);
 }
 
 void TfrmTemplateResults::FormCreate()

@@ -22,6 +22,7 @@
 #include "TemplateResults.h"
 #include "analysis.h"
 #include "control_data_file.h"
+#include "form_font.h"
 #include "host.h"
 #include "memo_rules.h"
 #include "run_time_errors.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int Client_width = 792;
 constexpr int Client_height = 573;
-constexpr int Font_pixels = 13;
 constexpr int Memo_font_pixels = 12;
 
 QString Qt_text(const std::string& text) { return QString::fromStdString(text); }
@@ -116,12 +116,7 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
 {
     setObjectName("frmTemplate");
     setFixedSize(Client_width, Client_height);
-    // The positions are fixed, so the face is one with the metrics they were
-    // laid out for, where it is installed.
-    QFont font = this->font();
-    font.setFamilies({"Liberation Sans", "Arial", font.family()});
-    font.setPixelSize(Font_pixels);
-    setFont(font);
+    setFont(platform_qt::Form_font());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
     setPalette(colours);
@@ -464,7 +459,7 @@ void TfrmTemplate::cmdComputeClick()
 
         frmTemplateResults->show();
         hide();
-        frmTemplateResults->setWindowTitle(Qt_text("Results viewer: " + Application_title));
+        frmTemplateResults->setWindowTitle(Qt_text(analysis::Results_viewer_caption()));
         frmTemplateResults->Append_lines(lines);
     });
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "TemplateResults.h"
+#include "desktop_close.h"
 #include "recorder.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +62,7 @@ private slots:
     void return_hides_the_viewer_and_shows_the_worksheet();
     void exit_answered_no_changes_nothing();
     void exit_answered_yes_ends_the_event_loop();
+    void the_desktop_cannot_close_the_viewer();
     void print_all_prints_the_whole_text_and_one_line_end();
     void print_selection_prints_exactly_the_selected_characters();
     void print_selection_without_selection_only_warns();
@@ -130,6 +132,8 @@ void TemplateResults_test::window_and_controls()
         QCOMPARE(button->text(), text);
         QVERIFY(button->font().bold());
         QCOMPARE(button->font().pixelSize(), 13);
+        // The caption fits, with room for the button's edges.
+        QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) + 8 <= button->width(), qPrintable(text));
         QVERIFY(button->shortcut().isEmpty());
     }
     if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
@@ -350,6 +354,27 @@ void TemplateResults_test::exit_answered_yes_ends_the_event_loop()
     watchdog.start(10000);
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(recorder->Texts(Kind::Confirm), Lines{"Programm beenden?"});
+}
+
+void TemplateResults_test::the_desktop_cannot_close_the_viewer()
+{
+    // The worksheet is hidden while the viewer shows: closing the viewer
+    // would leave the program without a window, its reports unsaved.
+    QWidget worksheet;
+    form->Set_worksheet(&worksheet);
+    Append_two_reports();
+    const QString before = Area();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(!desktop_close::Request_close(form.get()));
+    QVERIFY(form->isVisible());
+    QCOMPARE(Area(), before);
+    QVERIFY(recorder->events.empty());
+
+    // Its own buttons still leave it.
+    QTest::mouseClick(form->cmdReturn, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QVERIFY(worksheet.isVisible());
 }
 
 void TemplateResults_test::print_all_prints_the_whole_text_and_one_line_end()

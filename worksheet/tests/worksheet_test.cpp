@@ -157,6 +157,14 @@ private slots:
             QString text = widget->property("text").isValid() ? widget->property("text").toString()
                                                                : widget->property("title").toString();
             QCOMPARE(text, QString::fromUtf8(place.text));
+            // Nothing of the caption is clipped (a group's title is checked
+            // against its width alone).
+            const int needed = qobject_cast<QPushButton*>(widget)
+                                   ? widget->fontMetrics().horizontalAdvance(text) + 8
+                                   : widget->minimumSizeHint().width();
+            QVERIFY2(needed <= widget->width(), place.name);
+            if (qobject_cast<QLabel*>(widget) || qobject_cast<QRadioButton*>(widget))
+                QVERIFY2(widget->sizeHint().height() <= widget->height(), place.name);
         }
         auto* comments = frmTemplate->findChild<QLabel*>("lblComments");
         QCOMPARE(comments->text(), QString("Benutzer Notizen:"));
