@@ -179,6 +179,9 @@ public:
 
 protected:
     tContinuous_distribution() = default;
+    // Cdf(x) and Density(x), in this order, for the Newton steps of the
+    // search; a distribution whose two share their preparation does it once.
+    virtual void Cdf_and_density(long double x, long double& cdf, long double& density) const;
 };
 
 class tNormal_distribution final : public tContinuous_distribution {
@@ -253,6 +256,9 @@ public:
     long double Df = 0;
     long double Delta = 0;
     std::unique_ptr<tT_distribution> Central_t;
+
+protected:
+    void Cdf_and_density(long double t, long double& cdf, long double& density) const override;
 };
 
 } // namespace distrib

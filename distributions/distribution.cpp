@@ -113,6 +113,12 @@ long double tDistribution::Random_value() const
     return Quantile(Uniform_random());
 }
 
+void tContinuous_distribution::Cdf_and_density(long double x, long double& cdf, long double& density) const
+{
+    cdf = Cdf(x);
+    density = Density(x);
+}
+
 long double tContinuous_distribution::Quantile(long double p) const
 {
     Raise_if_out_of_range(1302, p, 0);
@@ -154,8 +160,9 @@ long double tContinuous_distribution::Quantile(long double p) const
     long double x_prev;
     Iteration_cap cap(2000);
     do {
-        const long double f = Cdf(x) - p;
-        const long double d = Density(x);
+        long double cdf, d;
+        Cdf_and_density(x, cdf, d);
+        const long double f = cdf - p;
         x_prev = x;
         if (f <= 0) low = x;
         if (f >= 0) high = x;

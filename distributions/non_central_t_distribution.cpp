@@ -42,7 +42,9 @@ namespace {
 constexpr long double half_ln_2 = 0.34657359027997265471L;
 
 // The preparation that Cdf and Density share: reflection, the Poisson
-// parameter, the index range and the beta argument y.
+// parameter, the index range, the beta argument y, the Poisson weights at the
+// starting index and the log-gamma values of the starting terms. When the
+// quantile search asks for both at one t, it is done once for the two.
 struct Series_start {
     long double t;      // reflected argument
     long double d;      // |Delta|
@@ -55,6 +57,17 @@ struct Series_start {
     long double ln_y;   // ln y, for y > 0
     long double ln_1_y; // ln(1 - y), from Df/(t² + Df) without cancellation
     long double s;      // sign of t
+    long double nu;     // Df
+    long double h;      // Df/2
+    // Poisson weights at k: p_k = e^-L L^k / k!, q_k = d e^-L L^k / (sqrt 2 Γ(k + 3/2)).
+    long double p;
+    long double q;
+    long double ln_gamma_h;       // Ln_gamma(h)
+    long double ln_gamma_k1;      // Ln_gamma(k + 1)
+    long double ln_gamma_k32;     // Ln_gamma(k + 3/2)
+    long double ln_gamma_k_half;  // Ln_gamma(k + 1/2)
+    long double ln_gamma_kh_half; // Ln_gamma(k + 1/2 + h)
+    long double ln_gamma_kh_one;  // Ln_gamma(k + 1 + h)
 };
 
 Series_start Prepare(long double t, long double delta, long double df)
@@ -74,81 +87,57 @@ Series_start Prepare(long double t, long double delta, long double df)
     r.ln_y = r.y > 0 ? Ln(r.y) : 0;
     r.ln_1_y = Ln(df / sum);
     r.s = r.t >= 0 ? 1 : -1;
+    r.nu = df;
+    r.h = df / 2;
     return r;
 }
 
-// Poisson weight p_k = e^-L L^k / k! and q_k = d e^-L L^k / (sqrt 2 Γ(k + 3/2)).
-struct Weights {
-    long double p;
-    long double q;
-    long double ln_gamma_k1;  // Ln_gamma(k + 1)
-    long double ln_gamma_k32; // Ln_gamma(k + 3/2)
-};
-
-Weights Start_weights(const Series_start& r, std::int64_t k)
+// The weights and log-gamma values at the starting index r.k.
+void Start_terms(Series_start& r)
 {
-    const auto kk = static_cast<long double>(k);
-    Weights w{};
-    w.ln_gamma_k1 = Ln_gamma(kk + 1);
-    w.ln_gamma_k32 = Ln_gamma(kk + 1.5L);
-    w.p = Exp(kk * r.ln_L - r.L - w.ln_gamma_k1);
-    w.q = r.d * Exp(kk * r.ln_L - r.L - half_ln_2 - w.ln_gamma_k32);
-    return w;
+    const auto kk = static_cast<long double>(r.k);
+    r.ln_gamma_k1 = Ln_gamma(kk + 1);
+    r.ln_gamma_k32 = Ln_gamma(kk + 1.5L);
+    r.p = Exp(kk * r.ln_L - r.L - r.ln_gamma_k1);
+    r.q = r.d * Exp(kk * r.ln_L - r.L - half_ln_2 - r.ln_gamma_k32);
+    r.ln_gamma_h = Ln_gamma(r.h);
+    r.ln_gamma_kh_half = Ln_gamma(kk + 0.5L + r.h);
+    r.ln_gamma_kh_one = Ln_gamma(kk + 1 + r.h);
+    r.ln_gamma_k_half = Ln_gamma(kk + 0.5L);
 }
 
-} // namespace
-
-tNon_central_t_distribution::tNon_central_t_distribution(long double df, long double delta)
+// The series of the distribution function, before the complement for Delta < 0.
+long double Cdf_series(const Series_start& r)
 {
-    Parameter_count = 2;
-    Parameters[1] = {df, false, 0, Infinite_bound};
-    Parameters[2] = {delta, false, -Infinite_bound, Infinite_bound};
-    Central_t = std::make_unique<tT_distribution>(df);
-    Set_parameters(df, delta, 0);
-}
-
-bool tNon_central_t_distribution::Set_parameters(long double p1, long double p2, long double p3)
-{
-    const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
-    Central_t->Set_parameters(p1, 0, 0);
-    Df = p1;
-    Delta = p2;
-    return result;
-}
-
-long double tNon_central_t_distribution::Cdf(long double t) const
-{
-    if (Same_value(Delta, 0)) return Central_t->Cdf(t);
-    if (!In_support(t)) return tContinuous_distribution::Cdf(t);
-    const Series_start r = Prepare(t, Delta, Df);
-    const Weights w = Start_weights(r, r.k);
-    const long double h = Df / 2;
+    const long double h = r.h;
     const long double L = r.L;
     const long double y = r.y;
     const long double s = r.s;
     const auto k = static_cast<long double>(r.k);
-
-    // The log-gamma values serve the beta terms and their differences alike.
-    const long double ln_gamma_h = Ln_gamma(h);
-    const long double ln_gamma_kh_half = Ln_gamma(k + 0.5L + h);
-    const long double ln_gamma_kh_one = Ln_gamma(k + 1 + h);
+    const long double ln_gamma_h = r.ln_gamma_h;
+    const long double ln_gamma_kh_half = r.ln_gamma_kh_half;
+    const long double ln_gamma_kh_one = r.ln_gamma_kh_one;
     const long double ln_gamma_k2 = Ln_gamma(k + 2);
 
-    long double P = w.p / 2;
-    long double Q = w.q / 2;
-    long double IP = Incomplete_beta_from(y, k + 0.5L, h, ln_gamma_kh_half - Ln_gamma(k + 0.5L) - ln_gamma_h);
-    long double IQ = Incomplete_beta_from(y, k + 1, h, ln_gamma_kh_one - w.ln_gamma_k1 - ln_gamma_h);
+    long double P = r.p / 2;
+    long double Q = r.q / 2;
+    long double IP = 0;
+    long double IQ = 0;
     long double GP = 0;
     long double GQ = 0;
     if (y > 0) {
+        // The incomplete beta terms for 0 < y; at y = 0 both are 0.
+        const long double ln_1_y = y < 1 ? Ln(1 - y) : 0;
+        IP = Incomplete_beta_from_logs(y, k + 0.5L, h, ln_gamma_kh_half - r.ln_gamma_k_half - ln_gamma_h, r.ln_y,
+                                       ln_1_y);
+        IQ = Incomplete_beta_from_logs(y, k + 1, h, ln_gamma_kh_one - r.ln_gamma_k1 - ln_gamma_h, r.ln_y, ln_1_y);
         // GP = I(y; k+1/2, h) - I(y; k+3/2, h), GQ = I(y; k+1, h) - I(y; k+2, h).
         const long double tail = h * r.ln_1_y;
-        GP = Exp(ln_gamma_kh_half - w.ln_gamma_k32 - ln_gamma_h + (k + 0.5L) * r.ln_y + tail);
+        GP = Exp(ln_gamma_kh_half - r.ln_gamma_k32 - ln_gamma_h + (k + 0.5L) * r.ln_y + tail);
         GQ = Exp(ln_gamma_kh_one - ln_gamma_k2 - ln_gamma_h + (k + 1) * r.ln_y + tail);
     }
     long double R = 0.5L - P; // half the Poisson mass not yet used
-    const long double g = Incomplete_gamma(r.d * r.d / 2, 0.5L);
-
+    const long double g = Incomplete_gamma_half(r.d * r.d / 2);
     // The terms of the two lattices (half-integer beta parameters with the
     // weights P, whole ones with Q) are summed in separate passes over the
     // same indices: fewer running values per loop keep them in the
@@ -215,51 +204,39 @@ long double tNon_central_t_distribution::Cdf(long double t) const
 
     long double F = Checked((1 - g) / 2 + s * sum_P + sum_Q);
     // Rounding in the weights can carry the sum a few 1e-11 past 0 or 1.
-    F = std::clamp(F, 0.0L, 1.0L);
-    return Delta < 0 ? 1 - F : F;
+    return std::clamp(F, 0.0L, 1.0L);
 }
 
-long double tNon_central_t_distribution::Density(long double t) const
+// The series of the density at t != 0 (after the reflection).
+long double Density_series(const Series_start& r)
 {
-    if (Same_value(Delta, 0)) return Central_t->Density(t);
-    if (!In_support(t)) return 0;
-    Series_start r = Prepare(t, Delta, Df);
-    if (r.t == 0) r.k = 0;
-    const Weights w = Start_weights(r, r.k);
-    const long double nu = Df;
-    const long double h = nu / 2;
+    const long double nu = r.nu;
+    const long double h = r.h;
     const long double L = r.L;
     const long double s = r.s;
     const auto k = static_cast<long double>(r.k);
-    const long double ln_gamma_h = Ln_gamma(h);
+    const long double ln_gamma_h = r.ln_gamma_h;
 
-    long double A, B;
-    if (r.t != 0) {
-        const long double sum = r.t2 + nu;
-        const long double factor = Checked(nu * r.t / (sum * sum));
-        const long double tail = (h - 1) * r.ln_1_y;
-        A = Exp(Ln_gamma(k + 0.5L + h) - Ln_gamma(k + 0.5L) - ln_gamma_h + (k - 0.5L) * r.ln_y + tail) * factor;
-        B = Exp(Ln_gamma(k + 1 + h) - w.ln_gamma_k1 - ln_gamma_h + k * r.ln_y + tail) * factor;
-    } else {
-        // Limit of the k = 0 term: the central t density at 0.
-        A = Exp(Ln_gamma(h + 0.5L) - Ln_gamma(0.5L) - ln_gamma_h - Ln(nu) / 2);
-        B = 0;
-    }
+    const long double sum = r.t2 + nu;
+    const long double factor = Checked(nu * r.t / (sum * sum));
+    const long double tail = (h - 1) * r.ln_1_y;
+    long double A = Exp(r.ln_gamma_kh_half - r.ln_gamma_k_half - ln_gamma_h + (k - 0.5L) * r.ln_y + tail) * factor;
+    long double B = Exp(r.ln_gamma_kh_one - r.ln_gamma_k1 - ln_gamma_h + k * r.ln_y + tail) * factor;
     // As in Cdf, the two lattices are summed in separate passes.
-    long double sum_A = w.p * A; // Σ p_j A_j, to be signed with s
-    long double sum_B = w.q * B; // Σ q_j B_j
+    long double sum_A = r.p * A; // Σ p_j A_j, to be signed with s
+    long double sum_B = r.q * B; // Σ q_j B_j
     const long double inv_L = 1 / L;
 
-    if (r.t != 0) {
+    {
         const long double inv_y = (r.t2 + nu) / r.t2;
-        long double p = w.p, a = A;
+        long double p = r.p, a = A;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
             p *= (j + 1) * inv_L;
             a *= inv_y * (j + 0.5L) / (j + 0.5L + h);
             sum_A = Checked(sum_A + p * a);
         }
-        long double q = w.q, b = B;
+        long double q = r.q, b = B;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
             q *= (j + 1.5L) * inv_L;
@@ -272,7 +249,7 @@ long double tNon_central_t_distribution::Density(long double t) const
     // goes first and fixes the last index for the P lattice.
     std::int64_t last = r.k;
     {
-        long double q = w.q;
+        long double q = r.q;
         Iteration_cap cap;
         for (std::int64_t jj = r.k + 1;; ++jj) {
             const auto j = static_cast<long double>(jj);
@@ -285,7 +262,7 @@ long double tNon_central_t_distribution::Density(long double t) const
             cap.Step();
         }
     }
-    long double p = w.p;
+    long double p = r.p;
     for (std::int64_t jj = r.k + 1; jj <= last; ++jj) {
         const auto j = static_cast<long double>(jj);
         const long double inv = 1 / (j * (j - 0.5L)); // 1/j and 1/(j-1/2)
@@ -296,6 +273,66 @@ long double tNon_central_t_distribution::Density(long double t) const
     // Where t and Delta differ in sign the two lattices nearly cancel, and the
     // truncation of the sum can leave a few 1e-12 below 0.
     return std::max(Checked(s * sum_A + sum_B), 0.0L);
+}
+
+} // namespace
+
+tNon_central_t_distribution::tNon_central_t_distribution(long double df, long double delta)
+{
+    Parameter_count = 2;
+    Parameters[1] = {df, false, 0, Infinite_bound};
+    Parameters[2] = {delta, false, -Infinite_bound, Infinite_bound};
+    Central_t = std::make_unique<tT_distribution>(df);
+    Set_parameters(df, delta, 0);
+}
+
+bool tNon_central_t_distribution::Set_parameters(long double p1, long double p2, long double p3)
+{
+    const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
+    Central_t->Set_parameters(p1, 0, 0);
+    Df = p1;
+    Delta = p2;
+    return result;
+}
+
+long double tNon_central_t_distribution::Cdf(long double t) const
+{
+    if (Same_value(Delta, 0)) return Central_t->Cdf(t);
+    if (!In_support(t)) return tContinuous_distribution::Cdf(t);
+    Series_start r = Prepare(t, Delta, Df);
+    Start_terms(r);
+    const long double F = Cdf_series(r);
+    return Delta < 0 ? 1 - F : F;
+}
+
+long double tNon_central_t_distribution::Density(long double t) const
+{
+    if (Same_value(Delta, 0)) return Central_t->Density(t);
+    if (!In_support(t)) return 0;
+    Series_start r = Prepare(t, Delta, Df);
+    if (r.t != 0) {
+        Start_terms(r);
+        return Density_series(r);
+    }
+    // Limit of the k = 0 term: the central t density at 0, times p_0.
+    r.k = 0;
+    Start_terms(r);
+    const long double A = Exp(Ln_gamma(r.h + 0.5L) - Ln_gamma(0.5L) - r.ln_gamma_h - Ln(Df) / 2);
+    return std::max(Checked(r.s * (r.p * A)), 0.0L);
+}
+
+void tNon_central_t_distribution::Cdf_and_density(long double t, long double& cdf, long double& density) const
+{
+    if (Same_value(Delta, 0) || !In_support(t) || t == 0) {
+        cdf = Cdf(t);
+        density = Density(t);
+        return;
+    }
+    Series_start r = Prepare(t, Delta, Df);
+    Start_terms(r);
+    const long double F = Cdf_series(r);
+    cdf = Delta < 0 ? 1 - F : F;
+    density = Density_series(r);
 }
 
 bool tNon_central_t_distribution::Has_mean() const

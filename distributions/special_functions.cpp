@@ -49,11 +49,11 @@ long double Ln_gamma(long double x)
     return Checked(Ln(2.5066282746310005L * s) + t);
 }
 
-long double Gamma_series(long double x, long double a)
+namespace {
+
+// The sum of the series of P(a, x), before its factor x^a e^-x / Γ(a); x != 0.
+long double Gamma_series_sum(long double x, long double a)
 {
-    // Only an exact 0 short-cuts: P(a, x) ~ x^a / Γ(a + 1) is far from 0 for
-    // tiny x when a is small (P(0.5, 4e-12) is about 2.3e-6).
-    if (fp::Number(x) == 0) return 0;
     long double ap = a;
     long double sum = Div(1, a);
     long double term = sum;
@@ -64,10 +64,11 @@ long double Gamma_series(long double x, long double a)
         sum = Checked(sum + term);
         ++n;
     } while (!(std::fabs(sum) * Tolerance > std::fabs(term)) && n <= 100);
-    return Checked(sum * Exp(a * Ln(x) - x - Ln_gamma(a)));
+    return sum;
 }
 
-long double Gamma_fraction(long double x, long double a)
+// The continued fraction of Q(a, x), before its factor x^a e^-x / Γ(a).
+long double Gamma_fraction_value(long double x, long double a)
 {
     long double a0 = 1, a1 = fp::Number(x), b0 = 0, b1 = 1;
     long double f = 1, g = 0, g_old = 1;
@@ -88,17 +89,54 @@ long double Gamma_fraction(long double x, long double a)
         n += 1;
         cap.Step();
     } while (!(std::fabs(Div(g - g_old, g)) < Tolerance));
-    return Checked(g * Exp(a * Ln(x) - x - Ln_gamma(a)));
+    return g;
 }
 
-long double Incomplete_gamma(long double x, long double a)
+void Check_incomplete_gamma_arguments(long double x, long double a)
 {
     Raise_if_out_of_range(1302, x, 0);
     Raise_if(x > Infinite_bound, 1361);
     Raise_if_out_of_range(1301, a, 0);
     Raise_if(a > Infinite_bound, 1361);
+}
+
+} // namespace
+
+long double Gamma_series(long double x, long double a)
+{
+    // Only an exact 0 short-cuts: P(a, x) ~ x^a / Γ(a + 1) is far from 0 for
+    // tiny x when a is small (P(0.5, 4e-12) is about 2.3e-6).
+    if (fp::Number(x) == 0) return 0;
+    const long double sum = Gamma_series_sum(x, a);
+    return Checked(sum * Exp(a * Ln(x) - x - Ln_gamma(a)));
+}
+
+long double Gamma_fraction(long double x, long double a)
+{
+    const long double g = Gamma_fraction_value(x, a);
+    return Checked(g * Exp(a * Ln(x) - x - Ln_gamma(a)));
+}
+
+long double Incomplete_gamma(long double x, long double a)
+{
+    Check_incomplete_gamma_arguments(x, a);
     if (x < a + 1) return Gamma_series(x, a);
     return 1 - Gamma_fraction(x, a);
+}
+
+long double Incomplete_gamma_half(long double x)
+{
+    // Ln_gamma(1/2) is a constant of the approximation: evaluated once.
+    static const long double ln_gamma_half = Ln_gamma(0.5L);
+    constexpr long double a = 0.5L;
+    Check_incomplete_gamma_arguments(x, a);
+    if (x < a + 1) {
+        if (x == 0) return 0;
+        const long double sum = Gamma_series_sum(x, a);
+        return Checked(sum * Exp(a * Ln(x) - x - ln_gamma_half));
+    }
+    const long double g = Gamma_fraction_value(x, a);
+    return 1 - Checked(g * Exp(a * Ln(x) - x - ln_gamma_half));
 }
 
 long double Beta_fraction(long double x, long double a, long double b)
@@ -138,12 +176,13 @@ long double Beta_fraction(long double x, long double a, long double b)
     return az;
 }
 
-long double Incomplete_beta_from(long double x, long double a, long double b, long double ln_beta_normaliser)
+long double Incomplete_beta_from_logs(long double x, long double a, long double b, long double ln_beta_normaliser,
+                                      long double ln_x, long double ln_1_x)
 {
     if (fp::Number(x) <= 0) return 0;
     if (x >= 1) return 1;
     try {
-        const long double bt = Exp(ln_beta_normaliser + a * Ln(x) + b * Ln(1 - x));
+        const long double bt = Exp(ln_beta_normaliser + a * ln_x + b * ln_1_x);
         if (x < Div(a + 1, a + b + 2)) return Checked(Div(bt * Beta_fraction(x, a, b), a));
         return Checked(1 - Div(bt * Beta_fraction(1 - x, b, a), b));
     } catch (...) {
@@ -151,6 +190,14 @@ long double Incomplete_beta_from(long double x, long double a, long double b, lo
         // beta function expect.
         return 1;
     }
+}
+
+long double Incomplete_beta_from(long double x, long double a, long double b, long double ln_beta_normaliser)
+{
+    if (fp::Number(x) <= 0) return 0;
+    if (x >= 1) return 1;
+    // For 0 < x < 1 neither logarithm can fault.
+    return Incomplete_beta_from_logs(x, a, b, ln_beta_normaliser, Ln(x), Ln(1 - x));
 }
 
 long double Incomplete_beta(long double x, long double a, long double b)
