@@ -10,15 +10,11 @@
 #include "analysis.h"
 #include "confidence_limits.h"
 #include "settings.h"
+#include "worksheet_texts.h"
 
 namespace {
 
-const std::array<std::string, 8> Captions = {
-    "Durchschnitt der normativen Gruppe im Test X:",   "Standardabweichung der normativen Gruppe im Test X:",
-    "Durchschnitt der normativen Gruppe im Test Y:",   "Standardabweichung der normativen Gruppe im Test Y:",
-    "Korrelation zwischen Test X und Y der normativen Gruppe:", "Stichprobenumfang der normativen Gruppe:",
-    "Testergebnis der Person im Test X:",             "Testergebnis der Person im Test Y:",
-};
+const std::array<std::string, 8>& Captions = worksheet::Input_captions;
 
 void Whole_analysis(benchmark::State& state, std::array<std::string, 8> texts)
 {
