@@ -66,6 +66,17 @@ TEST(Trapezoid_stage, RefinesByHalvingTheStep)
     EXPECT_EQ(Trapezoid_count, 1);
 }
 
+TEST(Simpson_integral, ComputesAtLeastThreeStages)
+{
+    // The start values make the first two Simpson estimates meaningless, so
+    // even where every estimate agrees (a short interval) the loop ends only
+    // after the third stage.
+    platform::Recorder recorder;
+    EXPECT_NEAR(Simpson_integral(0, 1e-3), 0.39894228 * (1e-3 - 1e-9 / 6), 1e-15); // x - x^3/6 + ...
+    EXPECT_EQ(Trapezoid_count, 4); // stages 1, 2, 3 ran; a fourth would add 4 points
+    EXPECT_TRUE(recorder.events.empty());
+}
+
 TEST(Normal_cdf, QuantilesOfTheNinetyFivePercentLimitsAfterSixStages)
 {
     platform::Recorder recorder;

@@ -93,6 +93,11 @@ TEST(Read_field_value, BuildsFractionsDigitByDigit)
     // nearest to 1.23 that a library conversion would give.
     platform::Recorder recorder;
     EXPECT_EQ(Read_field_value("1.23", Label), (1.0 + 2 / 10.0) + 3 / 100.0);
+    // Here the sum and the nearest double differ, so a library conversion
+    // would show.
+    const double digit_sum = (99.0 + 9 / 10.0) + 9 / 100.0;
+    ASSERT_NE(digit_sum, 99.99);
+    EXPECT_EQ(Read_field_value("99.99", Label), digit_sum);
 }
 
 TEST(Filter_numeric_key, LetsThroughWhatANumberNeeds)
