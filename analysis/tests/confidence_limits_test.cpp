@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "analysis.h"
 #include "boost_oracle.h"
@@ -29,8 +30,14 @@ TEST_P(Noncentrality_search, FindsTheRootWithinTheBisectionWidth)
     const auto& c = GetParam();
     // The bisection stops once its bracket, which holds the root and has the
     // returned midpoint at one end, is narrower than 1e-6.
-    EXPECT_NEAR(static_cast<double>(analysis::Noncentrality_limit(c.df, c.v, c.q)),
-                Exact_noncentrality_limit(c.df, c.v, c.q), 1e-6);
+    const long double delta = analysis::Noncentrality_limit(c.df, c.v, c.q);
+    EXPECT_NEAR(static_cast<double>(delta), Exact_noncentrality_limit(c.df, c.v, c.q), 1e-6);
+    // Bracket ends are +-2^k, halved down to a width of 2^-20 (the first power
+    // of two below 1e-6): the last midpoint is an odd multiple of 2^-20, where
+    // the middle of the final bracket would be an odd multiple of 2^-21.
+    const long double steps = std::ldexp(delta, 20);
+    EXPECT_EQ(steps, std::floor(steps)) << static_cast<double>(delta);
+    EXPECT_NE(std::fmod(steps, 2.0L), 0.0L) << static_cast<double>(delta);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Noncentrality_search,
