@@ -137,6 +137,13 @@ TEST(Report_text, PValuesOfOneAndOfNothing)
     EXPECT_NE(Find(far_below, " im Test X = 0.000000% (95% CI = 0.000000% to 0.000000% )"), far_below.end());
 }
 
+TEST(Report_text, AnyChoiceOtherThanOneIsTheRevisedTest)
+{
+    platform::Recorder recorder;
+    const auto revised = Report(Worked_example, 2);
+    for (int test_choice : {0, 3, -1}) EXPECT_EQ(Report(Worked_example, test_choice), revised) << test_choice;
+}
+
 TEST(Report_text, ViewerCaption)
 {
     Set_application_texts();
