@@ -34,6 +34,14 @@ std::vector<std::string> Report(const std::array<std::string, 8>& texts, int tes
     return analysis::Compute_report(checked.inputs, test_choice, context);
 }
 
+// The figures in the golden files were checked against a separate
+// computation of the same steps: the t series and the Simpson rule in double
+// precision, and the bisection deciding each step by the noncentral t
+// distribution function integrated in 20-digit arithmetic. The exact limits
+// differ from the printed ones in the sixth decimal (the worked example's
+// upper limit on X is 4.3593669%, printed 4.359365%): that is where the
+// bisection and the Simpson rule stop, and the golden files keep the
+// program's own figures.
 struct Golden_case {
     const char* file;
     const char* score_y;
