@@ -40,6 +40,8 @@ QPushButton* Make_button(QWidget* parent, const char* name, const char* text, QR
     QFont font = platform_qt::Form_font();
     font.setBold(true);
     button->setFont(font);
+    // Enter clicks the button that has the focus, as Space does.
+    button->setAutoDefault(true);
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, Qt::black);
     button->setPalette(palette);

@@ -193,7 +193,9 @@ void TfrmTemplate::Create_controls()
     ExitBtn = Place(new QPushButton(Qt_text(worksheet::Exit_caption), this), "ExitBtn", 603, 506, 161, 37);
     for (QPushButton* button : {cmdCompute, btnclearData, ExitBtn}) {
         Make_bold(button);
-        button->setAutoDefault(false);
+        // Enter clicks the button that has the focus, as Space does; the
+        // window still has no default button.
+        button->setAutoDefault(true);
     }
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);

@@ -305,6 +305,12 @@ void TemplateResults_test::clear_empties_the_area_without_asking()
     QVERIFY(recorder->events.empty());
     form->Append_lines({"neu"});
     QCOMPARE(Area(), QString("neu\n")); // starts at the top again
+
+    // Enter on the focused button clicks it too.
+    form->show();
+    form->cmdClearResults->setFocus();
+    QTest::keyClick(form->cmdClearResults, Qt::Key_Return);
+    QVERIFY(Area().isEmpty());
 }
 
 void TemplateResults_test::return_hides_the_viewer_and_shows_the_worksheet()

@@ -464,6 +464,12 @@ private slots:
         // Once more with no file left: nothing to report either.
         QTest::mouseClick(frmTemplate->btnclearData, Qt::LeftButton);
         QVERIFY(place->recorder.events.empty());
+        // Enter on the focused button clicks it too.
+        Type(Field(2), "15");
+        frmTemplate->btnclearData->setFocus();
+        QTest::keyClick(frmTemplate->btnclearData, Qt::Key_Return);
+        QCOMPARE(Field(2)->text(), QString());
+        QCOMPARE(Focused(), Field(1));
     }
 
     void clearingAFileThatCannotBeDeletedStillEmptiesTheFields()
