@@ -149,6 +149,10 @@ long double Cdf_series(const Series_start& r)
     long double sum_Q = Q * IQ; // Σ Q_j I(y; j+1, h)
 
     // Downward to kmin. At y = 0 the beta terms are 0 and stay 0.
+    //
+    // A sum that has left the finite range does not come back by adding
+    // terms, so a loop with a bounded count checks its sum once at the end;
+    // only the loops whose end depends on a stopping test check every step.
     {
         long double p = P, gp = GP, ip = IP;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
@@ -157,8 +161,9 @@ long double Cdf_series(const Series_start& r)
             R -= p;
             if (y > 0) gp *= (j + 1.5L) / ((j + 0.5L + h) * y);
             ip += gp;
-            sum_P = Checked(sum_P + p * ip);
+            sum_P += p * ip;
         }
+        Checked(sum_P);
     }
     {
         long double q = Q, gq = GQ, iq = IQ;
@@ -167,8 +172,9 @@ long double Cdf_series(const Series_start& r)
             q *= (j + 1.5L) * inv_L;
             if (y > 0) gq *= (j + 2) / ((j + 1 + h) * y);
             iq += gq;
-            sum_Q = Checked(sum_Q + q * iq);
+            sum_Q += q * iq;
         }
+        Checked(sum_Q);
     }
 
     // Upward on the P lattice until the unused Poisson mass times the next
@@ -198,9 +204,10 @@ long double Cdf_series(const Series_start& r)
         const long double inv = 1 / ((j + 0.5L) * (j + 1)); // 1/(j+1/2) and 1/(j+1)
         Q *= L * (j + 1) * inv;
         IQ -= GQ;
-        sum_Q = Checked(sum_Q + Q * IQ);
+        sum_Q += Q * IQ;
         GQ *= y * (j + h) * (j + 0.5L) * inv;
     }
+    Checked(sum_Q);
 
     long double F = Checked((1 - g) / 2 + s * sum_P + sum_Q);
     // Rounding in the weights can carry the sum a few 1e-11 past 0 or 1.
@@ -234,15 +241,17 @@ long double Density_series(const Series_start& r)
             const auto j = static_cast<long double>(jj);
             p *= (j + 1) * inv_L;
             a *= inv_y * (j + 0.5L) / (j + 0.5L + h);
-            sum_A = Checked(sum_A + p * a);
+            sum_A += p * a;
         }
+        Checked(sum_A);
         long double q = r.q, b = B;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
             q *= (j + 1.5L) * inv_L;
             b *= inv_y * (j + 1) / (j + 1 + h);
-            sum_B = Checked(sum_B + q * b);
+            sum_B += q * b;
         }
+        Checked(sum_B);
     }
 
     // Upward: the stop looks at the q term alone (absolute), so the Q lattice
@@ -268,8 +277,9 @@ long double Density_series(const Series_start& r)
         const long double inv = 1 / (j * (j - 0.5L)); // 1/j and 1/(j-1/2)
         p *= L * (j - 0.5L) * inv;
         A *= r.y * (j - 0.5L + h) * j * inv;
-        sum_A = Checked(sum_A + p * A);
+        sum_A += p * A;
     }
+    Checked(sum_A);
     // Where t and Delta differ in sign the two lattices nearly cancel, and the
     // truncation of the sum can leave a few 1e-12 below 0.
     return std::max(Checked(s * sum_A + sum_B), 0.0L);
