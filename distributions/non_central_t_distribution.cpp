@@ -24,6 +24,7 @@
 #include "distrib.h"
 #include "fp_checks.h"
 #include "iteration_cap.h"
+#include "non_central_t_internal.h"
 #include "special_functions_internal.h"
 
 #include <algorithm>
@@ -331,18 +332,24 @@ long double tNon_central_t_distribution::Density(long double t) const
     return std::max(Checked(r.s * (r.p * A)), 0.0L);
 }
 
-void tNon_central_t_distribution::Cdf_and_density(long double t, long double& cdf, long double& density) const
+void Non_central_t_cdf_and_density(const tNon_central_t_distribution& d, long double t, long double& cdf,
+                                   long double& density)
 {
-    if (Same_value(Delta, 0) || !In_support(t) || t == 0) {
-        cdf = Cdf(t);
-        density = Density(t);
+    if (Same_value(d.Delta, 0) || !d.In_support(t) || t == 0) {
+        cdf = d.Cdf(t);
+        density = d.Density(t);
         return;
     }
-    Series_start r = Prepare(t, Delta, Df);
+    Series_start r = Prepare(t, d.Delta, d.Df);
     Start_terms(r);
     const long double F = Cdf_series(r);
-    cdf = Delta < 0 ? 1 - F : F;
+    cdf = d.Delta < 0 ? 1 - F : F;
     density = Density_series(r);
+}
+
+void tNon_central_t_distribution::Cdf_and_density(long double t, long double& cdf, long double& density) const
+{
+    Non_central_t_cdf_and_density(*this, t, cdf, density);
 }
 
 bool tNon_central_t_distribution::Has_mean() const

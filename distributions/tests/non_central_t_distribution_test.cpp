@@ -2,6 +2,7 @@
 
 #include "argument_error_matchers.h"
 #include "distrib.h"
+#include "non_central_t_internal.h"
 #include "sampler_checks.h"
 
 #include <boost/math/distributions/non_central_t.hpp>
@@ -107,6 +108,38 @@ TEST(Non_central_t_distribution, QuantilesAgreeWithBoostAndInvertTheCdf)
             << "df " << static_cast<double>(c.df) << " delta " << static_cast<double>(c.delta);
         EXPECT_NEAR(d.Cdf(q), c.p, 1e-11L);
     }
+}
+
+// The quantile search takes Cdf and Density at one point from one shared
+// preparation; it must give exactly what the two separate calls give, on
+// every path (central hand-over, t = 0, beyond the support, reflection).
+TEST(Non_central_t_distribution, SharedCdfAndDensityEqualTheSeparateCalls)
+{
+    struct Case {
+        long double df, delta, t;
+    };
+    for (const Case& c : {Case{19, -8.9L, -10}, Case{19, -8.9L, 3}, Case{4, 1.5L, -2}, Case{4, 1.5L, 2},
+                          Case{7, 4e-12L, 0.8L}, Case{9, 2.5L, 0}, Case{9, -2.5L, 0}, Case{3, 1, 3e9L},
+                          Case{3, -1, -3e9L}, Case{999, 40, 41}, Case{0.7L, 2, 5}, Case{2.5L, -3, 1e-3L},
+                          Case{50, 100, 101.5L}}) {
+        const tNon_central_t_distribution d(c.df, c.delta);
+        long double cdf_value = -1, density = -1;
+        Non_central_t_cdf_and_density(d, c.t, cdf_value, density);
+        EXPECT_EQ(cdf_value, d.Cdf(c.t)) << "df " << static_cast<double>(c.df) << " delta "
+                                         << static_cast<double>(c.delta) << " t " << static_cast<double>(c.t);
+        EXPECT_EQ(density, d.Density(c.t)) << "df " << static_cast<double>(c.df) << " delta "
+                                           << static_cast<double>(c.delta) << " t " << static_cast<double>(c.t);
+    }
+}
+
+TEST(Non_central_t_distribution, SharedCdfAndDensityFailLikeTheSeparateCalls)
+{
+    long double cdf_value, density;
+    const tNon_central_t_distribution beyond_series(5, 70000);
+    EXPECT_TRUE(
+        Raises_argument_error([&] { Non_central_t_cdf_and_density(beyond_series, 1, cdf_value, density); }, 1361, ""));
+    const tNon_central_t_distribution d(5, 1);
+    EXPECT_THROW(Non_central_t_cdf_and_density(d, std::nanl(""), cdf_value, density), EInvalid_operation);
 }
 
 TEST(Non_central_t_distribution, ReusedObjectGivesTheSameQuantilesAsFreshOnes)
