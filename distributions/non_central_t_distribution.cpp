@@ -149,29 +149,40 @@ long double Cdf_series(const Series_start& r)
     long double sum_P = P * IP; // Σ P_j I(y; j+1/2, h), to be signed with s
     long double sum_Q = Q * IQ; // Σ Q_j I(y; j+1, h)
 
-    // Downward to kmin. At y = 0 the beta terms are 0 and stay 0.
+    // Downward to kmin. At y = 0 the beta terms are 0 and stay 0, and so do
+    // the terms of the sums.
     //
     // A sum that has left the finite range does not come back by adding
     // terms, so a loop with a bounded count checks its sum once at the end;
     // only the loops whose end depends on a stopping test check every step.
+    //
+    // The Poisson mass used below k is taken in a pass of its own, so that
+    // the passes over the terms carry few enough running values to keep them
+    // all in the registers of the extended-precision unit (a spilled sum puts
+    // a store and a reload on its chain at every step).
     {
-        long double p = P, gp = GP, ip = IP;
+        long double p = P;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
             p *= (j + 1) * inv_L;
             R -= p;
-            if (y > 0) gp *= (j + 1.5L) / ((j + 0.5L + h) * y);
+        }
+    }
+    if (y > 0) {
+        long double p = P, gp = GP, ip = IP;
+        for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
+            const auto j = static_cast<long double>(jj);
+            p *= (j + 1) * inv_L;
+            gp *= (j + 1.5L) / ((j + 0.5L + h) * y);
             ip += gp;
             sum_P += p * ip;
         }
         Checked(sum_P);
-    }
-    {
         long double q = Q, gq = GQ, iq = IQ;
         for (std::int64_t jj = r.k - 1; jj >= r.kmin; --jj) {
             const auto j = static_cast<long double>(jj);
             q *= (j + 1.5L) * inv_L;
-            if (y > 0) gq *= (j + 2) / ((j + 1 + h) * y);
+            gq *= (j + 2) / ((j + 1 + h) * y);
             iq += gq;
             sum_Q += q * iq;
         }
