@@ -5,6 +5,7 @@
 // Build with optimisation (Release).
 
 #include "distrib.h"
+#include "non_central_t_internal.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/math/distributions/non_central_t.hpp>
@@ -37,14 +38,21 @@ const std::vector<Point> points = {
 
 using Boost_nct = boost::math::non_central_t_distribution<long double>;
 
-enum class Operation { cdf, density, quantile };
-constexpr const char* operation_names[] = {"Cdf", "Density", "Quantile"};
+// Cdf_density: both at one point, as a Newton step of the quantile search
+// asks for them (ours from one shared preparation).
+enum class Operation { cdf, density, cdf_density, quantile };
+constexpr const char* operation_names[] = {"Cdf", "Density", "Cdf_density", "Quantile"};
 
 long double Evaluate(const distrib::tNon_central_t_distribution& d, Operation operation, const Point& point)
 {
     switch (operation) {
     case Operation::cdf: return d.Cdf(point.t);
     case Operation::density: return d.Density(point.t);
+    case Operation::cdf_density: {
+        long double cdf_value, density;
+        distrib::Non_central_t_cdf_and_density(d, point.t, cdf_value, density);
+        return cdf_value + density;
+    }
     case Operation::quantile: return d.Quantile(point.p);
     }
     return 0;
@@ -55,6 +63,7 @@ long double Evaluate(const Boost_nct& d, Operation operation, const Point& point
     switch (operation) {
     case Operation::cdf: return cdf(d, point.t);
     case Operation::density: return pdf(d, point.t);
+    case Operation::cdf_density: return cdf(d, point.t) + pdf(d, point.t);
     case Operation::quantile: return quantile(d, point.p);
     }
     return 0;
@@ -97,7 +106,8 @@ private:
 
 void Register_all()
 {
-    for (const Operation operation : {Operation::cdf, Operation::density, Operation::quantile}) {
+    for (const Operation operation :
+         {Operation::cdf, Operation::density, Operation::cdf_density, Operation::quantile}) {
         const std::string name = operation_names[static_cast<int>(operation)];
         for (const Point& point : points) {
             benchmark::RegisterBenchmark((name + "/ours/" + point.label).c_str(),
