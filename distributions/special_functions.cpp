@@ -145,11 +145,12 @@ long double Beta_fraction(long double x, long double a, long double b)
     const long double qap = a + 1;
     const long double qam = a - 1;
     long double am = 1, bm = 1, az = 1;
-    long double bz = 1 - Div(qab * x, qap);
     long double m = 1;
     Iteration_cap cap;
     long double a_old;
-    do {
+    // One pass of the recurrence. Bz is 1 after the first pass, so the later
+    // passes take it as the constant: one running value fewer.
+    const auto pass = [&](long double bz) {
         const long double e = 2 * m;
         // The two coefficients share one division; the renormalisation by
         // Bpp is one more.
@@ -169,10 +170,11 @@ long double Beta_fraction(long double x, long double a, long double b)
         am = ap * scale;
         bm = bp * scale;
         az = Checked(app * scale);
-        bz = 1;
         m += 1;
         cap.Step();
-    } while (!(std::fabs(az - a_old) < Tolerance * std::fabs(az)));
+    };
+    pass(1 - Div(qab * x, qap));
+    while (!(std::fabs(az - a_old) < Tolerance * std::fabs(az))) pass(1);
     return az;
 }
 
