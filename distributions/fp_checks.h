@@ -51,11 +51,32 @@ inline long double Div(long double a, long double b)
     return Checked(a / b);
 }
 
+// Natural logarithm of a positive x (not a NaN). On the x87 unit it is the
+// logarithm instruction itself, with the choice the C library makes (the
+// variant for arguments near 1 within 0.29 of 1), so the results are the
+// library's to the last bit; in line, it spares the call, across which every
+// value held in the unit's registers must be stored and reloaded.
+inline long double Positive_log(long double x)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    constexpr long double ln_2 = 0.693147180559945309417232121458176568L;
+    long double result;
+    const long double x_minus_1 = x - 1;
+    if (std::fabs(x_minus_1) > 0.29)
+        asm("fyl2x" : "=t"(result) : "0"(x), "u"(ln_2) : "st(1)");
+    else
+        asm("fyl2xp1" : "=t"(result) : "0"(x_minus_1), "u"(ln_2) : "st(1)");
+    return result;
+#else
+    return std::log(x);
+#endif
+}
+
 inline long double Ln(long double x)
 {
     if (std::isnan(x) || x < 0) Raise_invalid();
     if (x == 0) Raise_division_by_zero();
-    return Checked(std::log(x));
+    return Checked(Positive_log(x));
 }
 
 inline long double Exp(long double x)

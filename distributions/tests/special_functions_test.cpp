@@ -3,6 +3,7 @@
 
 #include "argument_error_matchers.h"
 #include "distrib.h"
+#include "fp_checks.h"
 
 #include <boost/math/special_functions/beta.hpp>
 #include <boost/math/special_functions/erf.hpp>
@@ -10,12 +11,38 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace {
 
 using namespace distrib;
 using distrib_test::Raises_argument_error;
+
+// The logarithm in line must give the C library's logl to the last bit, on
+// both sides of the switch to the variant for arguments near 1.
+TEST(Logarithm, InLineEqualsTheLibraryBitForBit)
+{
+    const auto same_bits = [](long double x) {
+        const long double ours = fp::Positive_log(x);
+        const long double library = std::log(x);
+        return std::memcmp(&ours, &library, 10) == 0;
+    };
+    for (long double x : {1.0L, 0.71L, 1.29L, 0.7099999999999999L, 1.2900000000000001L, 0.5L, 2.0L, 1e-4950L,
+                          std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max()})
+        EXPECT_TRUE(same_bits(x)) << "x = " << static_cast<double>(x);
+    std::mt19937_64 generator(7);
+    std::uniform_real_distribution<long double> near_one(0.6L, 1.4L);
+    std::uniform_int_distribution<int> exponent(-200, 200);
+    int differing = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const long double x = near_one(generator);
+        if (!same_bits(x)) ++differing;
+        if (!same_bits(std::ldexp(x, exponent(generator)))) ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}
 
 class Ln_gamma_point : public testing::TestWithParam<long double> {};
 
