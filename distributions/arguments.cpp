@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <locale>
 #include <optional>
 
@@ -62,8 +63,15 @@ std::string Number_text(long double x)
 {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
-    // snprintf rounds the binary value correctly; the C locale's point is
-    // replaced by the module's separator afterwards.
+    // snprintf rounds the binary value correctly, but a value exactly halfway
+    // between two twelve-decimal texts goes to the even one; the pattern rounds
+    // it away from zero, as schoolbook rounding does. Such a value is an odd
+    // multiple of 2^-13 (its expansion ends in a 5 at the thirteenth decimal),
+    // and one unit in the last place away from zero decides it that way.
+    if (std::fmod(std::fabs(x) * 8192, 2.0L) == 1)
+        x = std::nextafter(x, x > 0 ? std::numeric_limits<long double>::infinity()
+                                    : -std::numeric_limits<long double>::infinity());
+    // The C locale's point is replaced by the module's separator afterwards.
     // The widest finite extended value has 4933 integer digits.
     char buffer[4960];
     std::snprintf(buffer, sizeof buffer, "%.12Lf", x);

@@ -58,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Number_text_case{"two_thirds_rounded_up", 2.0L / 3.0L, "0.666666666667"},
                     Number_text_case{"one", 1, "1"},
                     Number_text_case{"tiny_kept", 1e-12L, "0.000000000001"},
-                    Number_text_case{"negative_fraction", -1.25L, "-1.25"}),
+                    Number_text_case{"negative_fraction", -1.25L, "-1.25"},
+                    // 1/8192 = 0.0001220703125 exactly: halfway, rounded away from zero.
+                    Number_text_case{"exact_half_rounds_up", 1.0L / 8192, "0.000122070313"},
+                    Number_text_case{"exact_half_rounds_away_from_zero", -1.0L / 8192, "-0.000122070313"},
+                    Number_text_case{"exact_half_above_one", 5 + 1.0L / 8192, "5.000122070313"},
+                    Number_text_case{"just_below_half_rounds_down", 1.0L / 8192 - 1e-20L, "0.000122070312"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Number_text, UsesTheChosenDecimalSeparator)
