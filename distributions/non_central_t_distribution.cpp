@@ -80,8 +80,9 @@ Series_start Prepare(long double t, long double delta, long double df)
     r.L = delta * delta / 2;
     Raise_if(r.L > Infinite_bound, 1361);
     r.ln_L = Ln(r.L);
-    r.kmin = std::max<std::int64_t>(0, Floor(r.L - 8 * std::sqrt(r.L)));
-    r.k = std::max<std::int64_t>(std::llrint(r.L), r.kmin); // ties to even
+    const Series_indices indices = Non_central_t_series_indices(r.L);
+    r.kmin = indices.kmin;
+    r.k = indices.k;
     r.t2 = r.t * r.t;
     const long double sum = r.t2 + df;
     r.y = r.t2 / sum;
@@ -298,6 +299,15 @@ long double Density_series(const Series_start& r)
 }
 
 } // namespace
+
+Series_indices Non_central_t_series_indices(long double L)
+{
+    Series_indices indices;
+    // Poisson weights more than eight standard deviations below the mean are dropped.
+    indices.kmin = std::max<std::int64_t>(0, Floor(L - 8 * std::sqrt(L)));
+    indices.k = std::max<std::int64_t>(std::llrint(L), indices.kmin); // ties to even
+    return indices;
+}
 
 tNon_central_t_distribution::tNon_central_t_distribution(long double df, long double delta)
 {

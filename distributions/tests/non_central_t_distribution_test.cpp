@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -61,14 +62,42 @@ INSTANTIATE_TEST_SUITE_P(
                     Nct_case{"huge_df", 1e7L, 3, 2.5L, 1.5e-10L}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct Indices_case {
+    const char* name;
+    long double delta;
+    std::int64_t k;
+    std::int64_t kmin;
+};
+
+class Nct_series_indices : public testing::TestWithParam<Indices_case> {};
+
+TEST_P(Nct_series_indices, StartAtTheRoundedMeanAndStopEightDeviationsBelow)
+{
+    const Indices_case& c = GetParam();
+    const Series_indices indices = Non_central_t_series_indices(c.delta * c.delta / 2);
+    EXPECT_EQ(indices.k, c.k);
+    EXPECT_EQ(indices.kmin, c.kmin);
+}
+
+// Halfway values of Delta²/2 (0.5, 4.5, 12.5) go to the even neighbour.
+INSTANTIATE_TEST_SUITE_P(
+    Deltas, Nct_series_indices,
+    testing::Values(Indices_case{"delta_1_tie_down_to_0", 1, 0, 0}, Indices_case{"delta_3_tie_down_to_4", 3, 4, 0},
+                    Indices_case{"delta_5_tie_down_to_12", 5, 12, 0}, Indices_case{"delta_2_whole", 2, 2, 0},
+                    Indices_case{"delta_tiny", 1e-11L, 0, 0}, Indices_case{"delta_20_kmin_above_0", 20, 200, 86},
+                    Indices_case{"delta_100", 100, 5000, 4434}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Non_central_t_distribution, CdfAndDensityAtZero)
 {
     const boost::math::normal_distribution<long double> normal;
-    for (long double delta : {-2.5L, 1.0L, 8.9L}) {
+    // Delta = 20 puts kmin above 0: the density at 0 is still the k = 0 term.
+    for (long double delta : {-2.5L, 1.0L, 8.9L, -20.0L}) {
         const tNon_central_t_distribution d(9, delta);
         EXPECT_NEAR(d.Cdf(0), cdf(normal, -delta), 1e-11L) << "delta " << static_cast<double>(delta);
         const long double central = std::tgamma(5.0L) / (std::sqrt(9 * pi) * std::tgamma(4.5L));
-        EXPECT_NEAR(d.Density(0), std::exp(-delta * delta / 2) * central, 1e-10L * central);
+        const long double expected = std::exp(-delta * delta / 2) * central;
+        EXPECT_NEAR(d.Density(0), expected, 1e-10L * expected) << "delta " << static_cast<double>(delta);
     }
 }
 
