@@ -302,7 +302,12 @@ void TfrmTemplate::FormShow()
     raise();
     activateWindow();
     QLineEdit* first_not_stored = Fields()[Stored_input_count];
-    (first_not_stored->isVisibleTo(this) ? first_not_stored : Fields()[Stored_input_count - 1])->setFocus();
+    QLineEdit* waiting = first_not_stored->isVisibleTo(this) ? first_not_stored : Fields()[Stored_input_count - 1];
+    waiting->setFocus();
+    // The last patient's score is selected, so that the next patient's
+    // score replaces it instead of being typed onto its end (70 and 85
+    // would become 7085).
+    waiting->selectAll();
 }
 
 void TfrmTemplate::closeEvent(QCloseEvent* event)

@@ -158,8 +158,9 @@ private slots:
         QCOMPARE(frmTemplate->focusWidget(), Field(7));
         QCOMPARE(Field_texts(), Worked_example);
 
-        Field(7)->selectAll();
+        // The last patient's score is selected: typing replaces it.
         QTest::keyClicks(Field(7), "95");
+        QCOMPARE(Field(7)->text(), QString("95"));
         Compute();
         QVERIFY(frmTemplateResults->isVisible());
         const QStringList lines = Report_lines();
