@@ -4,8 +4,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 #include "print_channel.h"
 
@@ -22,6 +25,21 @@ QString Display_text(const std::string& text)
     return shown;
 }
 
+// Room beside the caption in a title bar: the window icon and three buttons.
+constexpr int Title_bar_extras = 160;
+
+// A box sizes itself to its text, and a short one ("I/O error 2.") left its
+// caption cut to "ta...n" in the title bar. Title bars draw in bold.
+void Leave_room_for_caption(QMessageBox& box, const QString& caption)
+{
+    QFont title_font = box.font();
+    title_font.setBold(true);
+    const int width = QFontMetrics(title_font).horizontalAdvance(caption) + Title_bar_extras;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 QMessageBox::StandardButton Show_box(QMessageBox::Icon icon, const QString& caption, const std::string& text,
                                      QMessageBox::StandardButtons buttons,
                                      QMessageBox::StandardButton default_button)
@@ -30,6 +48,7 @@ QMessageBox::StandardButton Show_box(QMessageBox::Icon icon, const QString& capt
     QMessageBox box(icon, caption, Display_text(text), buttons);
     box.setTextFormat(Qt::PlainText); // "p < .05" is a number, not markup
     box.setDefaultButton(default_button);
+    Leave_room_for_caption(box, caption);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

@@ -55,13 +55,15 @@ struct Seen_box {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     Qt::TextFormat format = Qt::AutoText;
+    int width = 0;
 };
 
 std::shared_ptr<Seen_box> Answer_next_box(QMessageBox::StandardButton answer)
 {
     auto seen = std::make_shared<Seen_box>();
     Handle_next_modal<QMessageBox>([=](QMessageBox* box) {
-        *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()};
+        *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat(),
+                 box->width()};
         box->button(answer)->click();
     });
     return seen;
@@ -125,6 +127,9 @@ void Qt_host_test::message_boxes_data()
                                        << "Programm beenden?" << int(QMessageBox::Question) << yes_no << true;
     QTest::newRow("confirmation, No") << "confirm" << "Programm beenden?" << int(QMessageBox::No) << "Confirm"
                                       << "Programm beenden?" << int(QMessageBox::Question) << yes_no << false;
+    QTest::newRow("error box, short message") << "error" << "I/O error 2." << int(QMessageBox::Ok) << exe
+                                              << "I/O error 2." << int(QMessageBox::Critical)
+                                              << int(QMessageBox::Ok) << true;
     QTest::newRow("error box, executable as caption") << "error" << "Disk full." << int(QMessageBox::Ok) << exe
                                                       << "Disk full." << int(QMessageBox::Critical)
                                                       << int(QMessageBox::Ok) << true;
@@ -148,6 +153,12 @@ void Qt_host_test::message_boxes()
     QTEST(int(seen->buttons), "buttons");
     QCOMPARE(seen->format, Qt::PlainText);
     QTEST(result, "result");
+    // However short the message, the box is wide enough for its caption in a
+    // bold title bar with the icon and buttons beside it.
+    QFont title_font = QApplication::font("QMessageBox");
+    title_font.setBold(true);
+    QVERIFY2(seen->width >= QFontMetrics(title_font).horizontalAdvance(seen->caption) + 150,
+             qPrintable(QString("box %1 px wide for \"%2\"").arg(seen->width).arg(seen->caption)));
 }
 
 void Qt_host_test::escaped_exceptions_are_shown_and_the_program_goes_on()
