@@ -107,6 +107,37 @@ constexpr std::array<Key_up_handler, 8> Key_up_handlers = {
     &TfrmTemplate::txtInput4KeyUp, &TfrmTemplate::txtInput5KeyUp, &TfrmTemplate::txtInput6KeyUp,
     &TfrmTemplate::txtInput7KeyUp, &TfrmTemplate::txtinput8KeyUp};
 
+// The analysis runs inside the click and holds the event loop for up to a
+// few seconds; clicks and keys the desktop queued meanwhile arrive after it,
+// addressed to the worksheet although it is hidden by then. Delivered, they
+// would run the analysis again or clear data the user can no longer see.
+class Hidden_window_input_guard : public QObject {
+public:
+    explicit Hidden_window_input_guard(QWidget* window) : QObject(window), window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (window->isVisible() || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window)
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* window;
+};
+
 } // namespace
 
 TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* parent)
@@ -124,6 +155,7 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
 
     Create_controls();
     Set_tab_order();
+    QCoreApplication::instance()->installEventFilter(new Hidden_window_input_guard(this));
     if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
     platform::Run_guarded([this] { FormCreate(); });

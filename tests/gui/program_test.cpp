@@ -175,6 +175,30 @@ private slots:
         QCOMPARE(File_content(), QByteArray("100 15 100 15 0.5 20 95 100 "));
     }
 
+    // Clicks and keys that the desktop queued while a long analysis ran
+    // arrive after it, addressed to the worksheet that is hidden by then:
+    // they must not run the analysis again, clear the data or type into it.
+    void inputQueuedForTheHiddenWorksheetIsDropped()
+    {
+        Start();
+        Fill(Worked_example);
+        Compute();
+        QVERIFY(!frmTemplate->isVisible());
+        const QStringList report = Report_lines();
+
+        QTest::mouseClick(frmTemplate->cmdCompute, Qt::LeftButton);
+        QTest::mouseClick(frmTemplate->btnclearData, Qt::LeftButton);
+        QTest::mouseClick(frmTemplate->RadioButton2, Qt::LeftButton);
+        QTest::keyClicks(Field(1), "9");
+        QTest::keyClick(frmTemplate->cmdCompute, Qt::Key_Space);
+
+        QCOMPARE(Report_lines(), report);
+        QCOMPARE(Field_texts(), Worked_example);
+        QVERIFY(frmTemplate->RadioButton1->isChecked());
+        QVERIFY(QFile::exists(File_path()));
+        QVERIFY(place->recorder.events.empty());
+    }
+
     void theNextStartShowsTheStoredControlFigures()
     {
         Start();
