@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QFrame>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -59,6 +62,54 @@ QFrame* Make_panel(QWidget* parent, const char* name, QRect geometry, QFrame::Sh
 
 } // namespace
 
+// The viewer opens where the worksheet was, and "Ergebnis speichern" lies
+// where "Berechnen" was: the second click of a double-click on "Berechnen"
+// would open the save dialog. A press on the viewer that completes a
+// double-click begun on another window before the viewer appeared is
+// dropped.
+class Double_click_guard : public QObject {
+public:
+    explicit Double_click_guard(QWidget* viewer) : QObject(viewer), viewer(viewer) {}
+
+    void Viewer_shown() { pending = last_press_elsewhere.isValid(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const auto type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if ((!press && type != QEvent::MouseButtonRelease) || !watched->isWidgetType()) return false;
+        const QPoint position = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (static_cast<QWidget*>(watched)->window() != viewer) {
+            if (press) {
+                last_press_elsewhere.start();
+                last_position = position;
+                pending = swallowing = false;
+            }
+            return false;
+        }
+        // The desktop delivers the second press as a double-click; the
+        // release that ends it goes too.
+        if (swallowing) {
+            if (!press) swallowing = false;
+            return true;
+        }
+        if (!press) return false;
+        const auto* hints = QGuiApplication::styleHints();
+        swallowing = pending && last_press_elsewhere.elapsed() < hints->mouseDoubleClickInterval() &&
+                     (position - last_position).manhattanLength() <= hints->startDragDistance();
+        pending = false;
+        return swallowing;
+    }
+
+private:
+    QWidget* viewer;
+    QElapsedTimer last_press_elsewhere;
+    QPoint last_position;
+    bool pending = false;
+    bool swallowing = false;
+};
+
 TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -66,6 +117,8 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     setWindowTitle(QStringLiteral("Output"));
     setFont(platform_qt::Form_font());
     Create_controls();
+    double_click_guard = new Double_click_guard(this);
+    QCoreApplication::instance()->installEventFilter(double_click_guard);
     FormCreate();
 }
 
@@ -146,6 +199,7 @@ std::string TfrmTemplateResults::Area_text() const { return Plain_text(memoResul
 void TfrmTemplateResults::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    if (!event->spontaneous()) double_click_guard->Viewer_shown();
     if (!shown_before) {
         shown_before = true;
         if (const QScreen* screen = this->screen()) {

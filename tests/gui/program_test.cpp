@@ -199,6 +199,30 @@ private slots:
         QVERIFY(place->recorder.events.empty());
     }
 
+    // The viewer opens where the worksheet was: the second click of a
+    // double-click on "Berechnen" lands on "Ergebnis speichern", and must
+    // not open the save dialog. A later click there does.
+    void aDoubleClickOnComputeDoesNotReachTheViewer()
+    {
+        Start();
+        Fill(Worked_example);
+        const QPoint at = frmTemplate->cmdCompute->rect().center();
+        const QPoint global = frmTemplate->cmdCompute->mapToGlobal(at);
+        QTest::mouseClick(frmTemplate->cmdCompute, Qt::LeftButton, {}, at);
+        QVERIFY(frmTemplateResults->isVisible());
+        QPushButton* save = frmTemplateResults->cmdSaveOutput;
+        frmTemplateResults->move(frmTemplateResults->pos() + global - save->mapToGlobal(save->rect().center()));
+        QTRY_COMPARE(save->mapToGlobal(save->rect().center()), global);
+
+        // The second press arrives as a double-click, then its release.
+        QTest::mouseDClick(save, Qt::LeftButton);
+        QTest::mouseRelease(save, Qt::LeftButton);
+        QVERIFY(place->recorder.events.empty());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(place->recorder.events.size(), size_t(1));
+        QCOMPARE(place->recorder.events[0].kind, Kind::Save_dialog);
+    }
+
     void theNextStartShowsTheStoredControlFigures()
     {
         Start();
