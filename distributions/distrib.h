@@ -102,7 +102,7 @@ bool Raise_if(bool condition, int identifier);
 // EInvalid_operation.
 bool Raise_if_out_of_range(int identifier, long double value, long double bound);
 
-// ---------------------------------------------------------- special functions
+// ---------------------------------------------------------- gamma and beta functions
 
 long double Ln_gamma(long double x);                 // ln Γ(x), x > 0, about 1e-10 absolute
 long double Gamma_series(long double x, long double a);   // P(a, x) by its series

@@ -4,7 +4,7 @@
 //
 // Cdf and Density are Poisson-weighted series of incomplete beta terms (the
 // mixture of Lenth, Applied Statistics algorithm AS 243, 1989), started at
-// the mode of the Poisson weights: the special functions are evaluated only
+// the mode of the Poisson weights: the gamma and beta functions are evaluated only
 // at the middle index k = round(Delta²/2); every other term follows by
 // recurrences, downward to kmin = Delta²/2 - 8 sqrt(Delta²/2) and upward until
 // the unused Poisson mass times the next beta term is negligible. Negative
@@ -25,7 +25,7 @@
 #include "fp_checks.h"
 #include "iteration_cap.h"
 #include "non_central_t_internal.h"
-#include "special_functions_internal.h"
+#include "gamma_beta_internal.h"
 
 #include <algorithm>
 #include <cmath>

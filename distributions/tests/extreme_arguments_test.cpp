@@ -229,7 +229,7 @@ TEST(Extreme_arguments, NoncentralTAtTheEdgeOfTheSeriesRange)
                 [&] { return std::make_unique<tNon_central_t_distribution>(df, delta); }, true);
 }
 
-TEST(Extreme_arguments, SpecialFunctions)
+TEST(Extreme_arguments, GammaAndBetaFunctions)
 {
     Watchdog watchdog(std::chrono::seconds(60));
     const std::vector<long double> values = {-inf, -1e300L, -2, -1, 0, 1e-4900L, 1e-300L, 0.5L, 1,

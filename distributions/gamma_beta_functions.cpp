@@ -1,4 +1,4 @@
-// Special functions of the distribution module.
+// The gamma and beta functions of the distribution module, with power and floor.
 //
 // - Ln_gamma: Lanczos approximation with six terms (the gammln form of Press
 //   et al., Numerical Recipes, 2nd ed., 6.1); about 1e-10 absolute, which
@@ -19,7 +19,7 @@
 #include "distrib.h"
 #include "fp_checks.h"
 #include "iteration_cap.h"
-#include "special_functions_internal.h"
+#include "gamma_beta_internal.h"
 
 #include <cmath>
 
