@@ -1,10 +1,6 @@
 #include "result_file.h"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include "run_time_errors.h"
+#include "file_writer.h"
 #include "utf8.h"
 
 namespace platform {
@@ -29,29 +25,6 @@ char To_windows_1252(char32_t c)
     return Unmappable;
 }
 
-class File_descriptor {
-public:
-    explicit File_descriptor(int fd) : fd(fd) {}
-    ~File_descriptor()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-    File_descriptor(const File_descriptor&) = delete;
-    File_descriptor& operator=(const File_descriptor&) = delete;
-
-    int Get() const { return fd; }
-    // Closes now, so that a failed close (a late write error) is reported.
-    int Close()
-    {
-        const int result = ::close(fd);
-        fd = -1;
-        return result;
-    }
-
-private:
-    int fd;
-};
-
 } // namespace
 
 std::string Result_file_bytes(const std::string& text)
@@ -74,20 +47,7 @@ std::string Result_file_bytes(const std::string& text)
 
 void Write_result_file(const std::string& path, const std::string& text)
 {
-    const std::string bytes = Result_file_bytes(text);
-    File_descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.Get() < 0) throw File_error(errno);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw File_error(errno);
-        }
-        if (n == 0) throw File_error(EIO); // no progress: never spin
-        written += static_cast<size_t>(n);
-    }
-    if (file.Close() != 0) throw File_error(errno);
+    Write_file_bytes(path, Result_file_bytes(text));
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "file_writer.h"
 #include "run_time_errors.h"
 
 namespace control_data {
@@ -18,8 +19,7 @@ constexpr int Max_value_length = 64;
 bool Is_separator(int c) { return c >= 0 && c <= 32; }
 bool Is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Owns an open stdio file and closes it on every way out; Close() reports
-// a failure of the final flush, which is where a full disk shows up.
+// Owns a file open for reading and closes it on every way out.
 class Open_file {
 public:
     Open_file(const std::string& path, const char* mode) : file(std::fopen(path.c_str(), mode))
@@ -88,12 +88,9 @@ bool File_exists(const std::string& path)
 void Save(const std::string& path, const std::array<std::string, 8>& field_texts)
 {
     Delete(path);
-    Open_file file(path, "wb");
-    for (const auto& text : field_texts) {
-        std::string item = text + " ";
-        if (std::fwrite(item.data(), 1, item.size(), file.Get()) != item.size()) throw platform::File_error(errno);
-    }
-    file.Close();
+    std::string line;
+    for (const auto& text : field_texts) line += text + " ";
+    platform::Write_file_bytes(path, line);
 }
 
 void Load(const std::string& path, int count, const Show_value& show)

@@ -478,7 +478,10 @@ void TfrmTemplate::Keep_comments_within_limit()
 void TfrmTemplate::cmdComputeClick()
 {
     platform::Run_guarded([this] {
-        const auto checked = analysis::Read_and_check(Field_texts(), Label_captions());
+        analysis::Report_context context;
+        context.field_texts = Field_texts();
+        context.label_captions = Label_captions();
+        const auto checked = analysis::Read_and_check(context.field_texts, context.label_captions);
         if (checked.failed_field != 0) {
             Fields()[checked.failed_field - 1]->setFocus();
             return;
@@ -488,9 +491,6 @@ void TfrmTemplate::cmdComputeClick()
         txtInput1->setFocus();
         if (!frmTemplateResults) throw std::logic_error("The results viewer does not exist");
 
-        analysis::Report_context context;
-        context.field_texts = Field_texts();
-        context.label_captions = Label_captions();
         context.comments_caption = lblComments->text().toStdString();
         context.comment_lines = worksheet::Memo_lines(memoComments->toPlainText().toStdString());
         context.results_hold_text = frmTemplateResults->Holds_text();
