@@ -97,7 +97,9 @@ long double Noncentrality_limit(long double df, long double v, long double q)
     return mid;
 }
 
-double Percentage_limit(int n, double v, long double q)
+double Percentage_limit(int n, double v, long double q) { return Abnormality_limit(n, v, q).percent; }
+
+Limit Abnormality_limit(int n, double v, long double q)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
     const long double df = n - 1;
@@ -111,11 +113,11 @@ double Percentage_limit(int n, double v, long double q)
         const long double tail_end = std::copysign(Settled_tail * root_n, v);
         if (std::fabs(tail_end) < Largest_bracket_end && Root_beyond(df, v, q, tail_end)) {
             if (Root_beyond(df, v, q, std::copysign(Largest_bracket_end, v))) throw ESearch_range_error();
-            return 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n);
+            return {tail_end, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n)};
         }
     }
-    double delta = static_cast<double>(Noncentrality_limit(df, v, q));
-    return 100 * Raruzid_Izivid_Oravuv::Normal_cdf(delta / root_n);
+    const long double delta = Noncentrality_limit(df, v, q);
+    return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
 }
 
 } // namespace analysis

@@ -31,4 +31,16 @@ long double Noncentrality_limit(long double df, long double v, long double q);
 // percentage at 6.5 deviates given instead.
 double Percentage_limit(int n, double v, long double q);
 
+// One limit of an abnormality estimate: the noncentrality delta found by the
+// search and the percentage it gives, 100 * Normal_cdf(delta / sqrt(n)).
+struct Limit {
+    long double delta = 0;
+    double percent = 0;
+};
+
+// Percentage_limit with the delta behind it. Where the search is spared (the
+// limit lies beyond 6.5 standard deviates) delta is the point where it was
+// cut off, +-6.5 sqrt(n).
+Limit Abnormality_limit(int n, double v, long double q);
+
 } // namespace analysis
