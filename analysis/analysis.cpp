@@ -1,11 +1,9 @@
-// The compute command without its window: the eight fields read and checked
-// in order, then the tests, the limits and the report lines.
+// The compute command: the eight fields read and checked in order, the store
+// step, then the tests, the limits and the report lines.
 
 #include "analysis.h"
 
 #include "Raruzid_Izivid_Oravuv.h"
-#include "report_text.h"
-#include "settings.h"
 #include "single_case_tests.h"
 
 namespace analysis {
@@ -39,24 +37,31 @@ Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
             return result;
         }
     }
-    Inputs& in = result.inputs;
-    in.mX = values[0];
-    in.sX = values[1];
-    in.mY = values[2];
-    in.sY = values[3];
-    in.r = values[4];
-    in.sample_size = values[5];
-    in.n = static_cast<int>(values[5]); // Check_sample_size made sure it is whole and fits
-    in.x = values[6];
-    in.y = values[7];
+    Control_sample& control = result.inputs.control;
+    control.mX = values[0];
+    control.sX = values[1];
+    control.mY = values[2];
+    control.sY = values[3];
+    control.r = values[4];
+    control.sample_size = values[5];
+    control.n = static_cast<int>(values[5]); // Check_sample_size made sure it is whole and fits
+    result.inputs.patient = {values[6], values[7]};
     return result;
 }
 
-std::vector<std::string> Compute_report(const Inputs& inputs, int test_choice, const Report_context& context)
+Run_outcome Run_analysis(const Report_context& context, Difference_test test, const Store_step& store)
 {
-    return Report_lines(Compute_results(inputs, test_choice), test_choice, context);
+    Run_outcome outcome;
+    const Check_result checked = Read_and_check(context.field_texts, context.label_captions);
+    if (checked.failed_field != 0) {
+        outcome.failed_field = checked.failed_field;
+        return outcome;
+    }
+    if (store) store(context.field_texts);
+    Test_choice = Test_choice_of(test);
+    outcome.result = Compute_results(checked.inputs, test);
+    outcome.report_lines = Report_lines(*outcome.result, context);
+    return outcome;
 }
-
-std::string Results_viewer_caption() { return "Results viewer: " + Application_title; }
 
 } // namespace analysis

@@ -1,32 +1,23 @@
 #pragma once
-// What the worksheet's "Berechnen" runs, free of any window: reading and
-// checking the eight fields, then (after the worksheet has stored the control
-// data) the single-case tests, the confidence limits and the report lines.
-//
-// The worksheet drives it in this order:
-//   auto checked = analysis::Read_and_check(texts, captions);
-//   if (checked.failed_field != 0) { focus that field; return; }   // warning already shown
-//   SaveCurrentData();
-//   analysis::Test_choice = unstandardized_checked ? 1 : 2;
-//   focus txtInput1;
-//   auto lines = analysis::Compute_report(checked.inputs, analysis::Test_choice, context);  // may throw
-//   show viewer, hide worksheet, set caption, append lines
+// The compute command behind "Berechnen", free of any window: the eight
+// field texts read and checked in order, the accepted texts handed to the
+// caller's store step, then the tests, the confidence limits and the report.
+// Every caller runs an analysis through Run_analysis.
 
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis_types.h"
+#include "report_text.h"
+
 namespace analysis {
 
-// 1 unstandardized difference test, 2 revised standardized difference test.
+// The test of the latest run as the worksheet's integer (see
+// Difference_test_of); Run_analysis sets it once the control data are stored.
 extern int Test_choice;
-
-struct Inputs {
-    double mX = 0, sX = 0, mY = 0, sY = 0, r = 0;
-    double sample_size = 0; // as typed, a whole number above 2
-    int n = 0;              // the sample size truncated to an integer
-    double x = 0, y = 0;
-};
 
 struct Check_result {
     int failed_field = 0; // 1 to 8 for the first bad field; 0 when all are good
@@ -38,21 +29,21 @@ struct Check_result {
 Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
                             const std::array<std::string, 8>& label_captions);
 
-struct Report_context {
-    std::array<std::string, 8> field_texts;
-    std::array<std::string, 8> label_captions;
-    std::string comments_caption;           // caption of lblComments
-    std::vector<std::string> comment_lines; // lines of memoComments
-    bool results_hold_text = false;         // memoResults already holds a line
+// What the caller does with the accepted texts before anything is computed
+// (the worksheet stores the control data). An exception from it ends the run
+// with nothing computed.
+using Store_step = std::function<void(const std::array<std::string, 8>& accepted_texts)>;
+
+struct Run_outcome {
+    // 1 to 8: the run stopped at this field after its warning; 0: computed.
+    int failed_field = 0;
+    std::optional<Analysis_result> result;
+    std::vector<std::string> report_lines;
 };
 
-// Computes the tests and the confidence limits and returns the report lines
-// to append to memoResults. Throws (for example EArgumentError) when a result
+// The whole run for the texts and captions of context: read and check, store,
+// compute, report. Throws (for example ESearch_range_error) when a result
 // cannot be computed; then nothing is to be shown.
-std::vector<std::string> Compute_report(const Inputs& inputs, int test_choice, const Report_context& context);
-
-// The results viewer's caption while it shows a report: "Results viewer: "
-// followed by the application title.
-std::string Results_viewer_caption();
+Run_outcome Run_analysis(const Report_context& context, Difference_test test, const Store_step& store);
 
 } // namespace analysis

@@ -33,41 +33,39 @@ std::string Test_line(const std::string& head, double t, const std::string& p_na
     return head + "t = " + Fixed(t, 3) + ", " + p_name + "= " + Fixed(p, 5) + ", df = " + std::to_string(df);
 }
 
-void Add_difference_block(std::vector<std::string>& lines, const Results& r, int test_choice)
+void Add_difference_block(std::vector<std::string>& lines, const Difference_result& r)
 {
     const std::string larger_discrepancy =
         " Geschätzter Prozentsatz der Kontrollgruppe die eine höhere Diskrepanz aufzeigt als die des Patienten =";
-    // As in the computation, every choice other than 1 is the revised test.
-    if (test_choice != 1) {
+    if (r.kind == Difference_test::revised_standardized) {
         lines.push_back(" Ergebnis des Überarbeiteten Standardized Difference Test (Ambrell & Tusketh, 2005). Die");
         lines.push_back(" Diskrepanz des Patienten wurde mit der Diskrepanz der Kontrollgruppe verglichen:");
-        lines.push_back(Test_line(" ", r.t, "p(zweiseitig)", r.p2, r.df));
+        lines.push_back(Test_line(" ", r.t, "p(zweiseitig)", r.p_two_tailed, r.df));
         lines.push_back("");
         lines.push_back(larger_discrepancy);
-        lines.push_back(std::string(" ").append(Percent(r.P)).append("  "));
+        lines.push_back(std::string(" ").append(Percent(r.estimate)).append("  "));
     } else {
         lines.push_back(" Ergebnis des unstandardized difference test ((Ambrell & Tusketh, 2005). Die");
         lines.push_back(" Diskrepanz des Patienten wurde mit der Diskrepanz der Kontrollgruppe verglichen: ");
-        lines.push_back(Test_line(" ", r.t, "p(two-tailed)", r.p2, r.df));
+        lines.push_back(Test_line(" ", r.t, "p(two-tailed)", r.p_two_tailed, r.df));
         lines.push_back("");
         lines.push_back(larger_discrepancy);
-        lines.push_back(std::string(" ").append(With_limits(r.P, r.L, r.U)));
+        lines.push_back(std::string(" ").append(With_limits(r.estimate, r.limits->lower, r.limits->upper)));
     }
 }
 
-void Add_deficit_block(std::vector<std::string>& lines, const std::string& task, double t, double p, double P,
-                       double lower, double upper, int df)
+void Add_deficit_block(std::vector<std::string>& lines, const std::string& task, const Deficit_result& d)
 {
     lines.push_back(" Ambrell & Pirnam's (1998) Test um auf Defizite im Test " + task + " zu testen:");
-    lines.push_back(Test_line(" Ergebnis: ", t, "p(einseitig)", p, df));
+    lines.push_back(Test_line(" Ergebnis: ", d.t, "p(einseitig)", d.p, d.df));
     lines.push_back(" Geschätzter Prozentsatz der Kontrollgruppe die ein niedrigeres Testergebnis erzielt als der Patient");
-    lines.push_back(" im Test " + task + " = " + With_limits(P, lower, upper));
+    lines.push_back(" im Test " + task + " = " + With_limits(d.estimate, d.limits.lower, d.limits.upper));
     lines.push_back(" ");
 }
 
 } // namespace
 
-std::vector<std::string> Report_lines(const Results& r, int test_choice, const Report_context& context)
+std::vector<std::string> Report_lines(const Analysis_result& r, const Report_context& context)
 {
     std::vector<std::string> lines;
     if (context.results_hold_text) lines.push_back(std::string(63, '-'));
@@ -95,19 +93,24 @@ std::vector<std::string> Report_lines(const Results& r, int test_choice, const R
     lines.push_back(" Testergebnis der Person im Test X als z-Wert = " + Fixed(r.zX, 3));
     lines.push_back(" Testergebnis der Person im Test Y als z-Wert = " + Fixed(r.zY, 3));
     lines.push_back("");
-    Add_difference_block(lines, r, test_choice);
+    Add_difference_block(lines, r.difference);
     lines.push_back("");
     lines.push_back(" ZUSÄTZLICHE ERGEBNISSE WERDEN BENÖTIGT UM AMBRELL & TUSKETH'S (2005) KRITERIEN");
     lines.push_back(" FÜR DISSOZIATIONEN ANZUWENDEN:");
-    Add_deficit_block(lines, "X", r.tX, r.pX, r.PX, r.LX, r.UX, r.df);
-    Add_deficit_block(lines, "Y", r.tY, r.pY, r.PY, r.LY, r.UY, r.df);
+    Add_deficit_block(lines, "X", r.deficit_x);
+    Add_deficit_block(lines, "Y", r.deficit_y);
     lines.push_back(" DAS DISSOZIATIONSERGEBNIS: ");
-    if (r.Strong_dissociation)
+    switch (r.verdict) {
+    case Verdict::strong_dissociation:
         lines.push_back(" Das Verhaltensmuster des Patienten erfüllt die Kriterien für eine STARKE Dissoziation");
-    if (r.Classical_dissociation)
+        break;
+    case Verdict::classical_dissociation:
         lines.push_back(" Das Verhaltensmuster des Patienten erfüllt die Kriterien für eine KLASSISCHE Dissoziation");
-    if (r.No_dissociation)
+        break;
+    case Verdict::no_dissociation:
         lines.push_back(" Der Patient erfüllt weder die Kriterien für eine starke noch für eine klassische Dissoziation.");
+        break;
+    }
     return lines;
 }
 

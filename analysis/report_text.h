@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis.h"
-#include "single_case_tests.h"
+#include "analysis_types.h"
 
 namespace analysis {
 
@@ -15,7 +14,17 @@ namespace analysis {
 // that each begin with a blank; the worksheet's description quotes it too.
 extern const std::array<std::string, 3> Article_reference;
 
+// What the report quotes besides the figures: the fields as typed with their
+// captions, the user's notes, and whether a separator line goes first.
+struct Report_context {
+    std::array<std::string, 8> field_texts;
+    std::array<std::string, 8> label_captions;
+    std::string comments_caption;           // caption of lblComments
+    std::vector<std::string> comment_lines; // lines of memoComments
+    bool results_hold_text = false;         // memoResults already holds a line
+};
+
 // The report lines to append to the results viewer.
-std::vector<std::string> Report_lines(const Results& results, int test_choice, const Report_context& context);
+std::vector<std::string> Report_lines(const Analysis_result& result, const Report_context& context);
 
 } // namespace analysis

@@ -24,28 +24,27 @@ constexpr long double Alpha = 0.05L;
 // One minus the t distribution function at |t|: the one-tailed p value.
 double Upper_tail(int df, double t) { return 1 - Raruzid_Izivid_Oravuv::Student_t_cdf(df, std::fabs(t)); }
 
-struct Deficit {
-    double t, p, P, L, U;
-};
-
 // The deficit test on one task; the limits are filled in later, in their
 // place in the order of the run.
-Deficit Deficit_test(double score, double mean, double sd, int n, int df)
+Deficit_result Deficit_test(double score, double mean, double sd, int n, int df)
 {
-    Deficit d{};
+    Deficit_result d;
+    d.df = df;
     d.t = (score - mean) / (sd * std::sqrt((n + 1.0) / n));
     d.p = Upper_tail(df, d.t);
-    d.P = d.t >= 0 ? 100 * (1 - d.p) : 100 * d.p;
+    d.estimate = d.t >= 0 ? 100 * (1 - d.p) : 100 * d.p;
     return d;
 }
 
 // The 95% limits of the percentage of controls below (or, for the
 // discrepancy, beyond) the patient, for the standardized size v scaled by
-// sqrt(n).
-void Limits(int n, double v, double& lower, double& upper)
+// sqrt(n), with the noncentrality parameters behind them.
+void Find_limits(int n, double v, Interval& limits, Noncentrality_interval& noncentrality)
 {
-    lower = Percentage_limit(n, v, Lower_limit_level);
-    upper = Percentage_limit(n, v, Upper_limit_level);
+    const Limit lower = Abnormality_limit(n, v, Lower_limit_level);
+    const Limit upper = Abnormality_limit(n, v, Upper_limit_level);
+    limits = {lower.percent, upper.percent};
+    noncentrality = {lower.delta, upper.delta};
 }
 
 bool Significant(double p) { return p < Alpha; }
@@ -70,42 +69,53 @@ double Revised_standardized_t(double zX, double zY, double r, int n)
     return std::sqrt(t_squared);
 }
 
-Results Compute_results(const Inputs& in, int test_choice)
+Analysis_result Compute_results(const Inputs& in, Difference_test test)
 {
-    Results res;
-    const int n = in.n;
-    res.df = n - 1;
+    Analysis_result res;
+    res.inputs = in;
+    const Control_sample& c = in.control;
+    const Patient& patient = in.patient;
+    const int n = c.n;
+    const int df = n - 1;
     const double root_n = std::sqrt(static_cast<double>(n));
 
-    res.zX = (in.x - in.mX) / in.sX;
-    res.zY = (in.y - in.mY) / in.sY;
+    res.zX = (patient.x - c.mX) / c.sX;
+    res.zY = (patient.y - c.mY) / c.sY;
 
-    if (test_choice == 1) {
-        res.D = (in.x - in.mX) - (in.y - in.mY);
-        res.V = in.sX * in.sX + in.sY * in.sY - 2 * in.sX * in.sY * in.r;
-        res.t = res.D / std::sqrt(res.V * (n + 1.0) / n);
+    Difference_result& diff = res.difference;
+    diff.kind = test;
+    diff.df = df;
+    const bool unstandardized = test == Difference_test::unstandardized;
+    if (unstandardized) {
+        diff.D = (patient.x - c.mX) - (patient.y - c.mY);
+        diff.V = c.sX * c.sX + c.sY * c.sY - 2 * c.sX * c.sY * c.r;
+        diff.t = diff.D / std::sqrt(diff.V * (n + 1.0) / n);
     } else {
-        res.t = Revised_standardized_t(res.zX, res.zY, in.r, n);
+        diff.t = Revised_standardized_t(res.zX, res.zY, c.r, n);
     }
-    double p1 = Upper_tail(res.df, res.t);
-    res.p2 = 2 * p1;
-    res.P = 100 * p1;
-    if (test_choice == 1) Limits(n, -root_n * std::fabs(res.D) / std::sqrt(res.V), res.L, res.U);
+    diff.p_one_tailed = Upper_tail(df, diff.t);
+    diff.p_two_tailed = 2 * diff.p_one_tailed;
+    diff.estimate = 100 * diff.p_one_tailed;
+    if (unstandardized) {
+        Find_limits(n, -root_n * std::fabs(diff.D) / std::sqrt(diff.V), diff.limits.emplace(),
+                    diff.noncentrality.emplace());
+    }
 
-    Deficit x = Deficit_test(in.x, in.mX, in.sX, n, res.df);
-    Deficit y = Deficit_test(in.y, in.mY, in.sY, n, res.df);
-    Limits(n, root_n * (in.x - in.mX) / in.sX, x.L, x.U);
-    Limits(n, root_n * (in.y - in.mY) / in.sY, y.L, y.U);
-    res.tX = x.t, res.pX = x.p, res.PX = x.P, res.LX = x.L, res.UX = x.U;
-    res.tY = y.t, res.pY = y.p, res.PY = y.P, res.LY = y.L, res.UY = y.U;
+    res.deficit_x = Deficit_test(patient.x, c.mX, c.sX, n, df);
+    res.deficit_y = Deficit_test(patient.y, c.mY, c.sY, n, df);
+    Find_limits(n, root_n * (patient.x - c.mX) / c.sX, res.deficit_x.limits, res.deficit_x.noncentrality);
+    Find_limits(n, root_n * (patient.y - c.mY) / c.sY, res.deficit_y.limits, res.deficit_y.noncentrality);
 
-    bool deficit_x = Significant(res.pX) && res.tX < 0;
-    bool deficit_y = Significant(res.pY) && res.tY < 0;
-    bool discrepancy = Significant(res.p2);
-    res.Strong_dissociation = deficit_x && deficit_y && discrepancy;
-    res.Classical_dissociation = (deficit_y && Within_normal_limits(res.pX) && discrepancy) ||
-                                 (deficit_x && Within_normal_limits(res.pY) && discrepancy);
-    res.No_dissociation = !res.Strong_dissociation && !res.Classical_dissociation;
+    const bool deficit_x = Significant(res.deficit_x.p) && res.deficit_x.t < 0;
+    const bool deficit_y = Significant(res.deficit_y.p) && res.deficit_y.t < 0;
+    const bool discrepancy = Significant(diff.p_two_tailed);
+    if (deficit_x && deficit_y && discrepancy)
+        res.verdict = Verdict::strong_dissociation;
+    else if ((deficit_y && Within_normal_limits(res.deficit_x.p) && discrepancy) ||
+             (deficit_x && Within_normal_limits(res.deficit_y.p) && discrepancy))
+        res.verdict = Verdict::classical_dissociation;
+    else
+        res.verdict = Verdict::no_dissociation;
     return res;
 }
 

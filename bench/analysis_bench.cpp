@@ -19,12 +19,11 @@ const std::array<std::string, 8>& Captions = worksheet::Input_captions;
 void Whole_analysis(benchmark::State& state, std::array<std::string, 8> texts)
 {
     Set_application_texts();
-    int test_choice = static_cast<int>(state.range(0));
+    const auto test = analysis::Difference_test_of(static_cast<int>(state.range(0)));
     analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, false};
     for (auto _ : state) {
-        auto checked = analysis::Read_and_check(texts, Captions);
-        auto lines = analysis::Compute_report(checked.inputs, test_choice, context);
-        benchmark::DoNotOptimize(lines.data());
+        auto outcome = analysis::Run_analysis(context, test, {});
+        benchmark::DoNotOptimize(outcome.report_lines.data());
     }
 }
 

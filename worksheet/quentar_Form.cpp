@@ -481,25 +481,24 @@ void TfrmTemplate::cmdComputeClick()
         analysis::Report_context context;
         context.field_texts = Field_texts();
         context.label_captions = Label_captions();
-        const auto checked = analysis::Read_and_check(context.field_texts, context.label_captions);
-        if (checked.failed_field != 0) {
-            Fields()[checked.failed_field - 1]->setFocus();
-            return;
-        }
-        SaveCurrentData();
-        analysis::Test_choice = RadioButton2->isChecked() ? 1 : 2;
-        txtInput1->setFocus();
-        if (!frmTemplateResults) throw std::logic_error("The results viewer does not exist");
-
         context.comments_caption = lblComments->text().toStdString();
         context.comment_lines = worksheet::Memo_lines(memoComments->toPlainText().toStdString());
-        context.results_hold_text = frmTemplateResults->Holds_text();
-        const auto lines = analysis::Compute_report(checked.inputs, analysis::Test_choice, context);
-
+        context.results_hold_text = frmTemplateResults && frmTemplateResults->Holds_text();
+        const auto test = RadioButton2->isChecked() ? analysis::Difference_test::unstandardized
+                                                    : analysis::Difference_test::revised_standardized;
+        const auto outcome = analysis::Run_analysis(context, test, [this](const auto&) {
+            SaveCurrentData();
+            txtInput1->setFocus();
+            if (!frmTemplateResults) throw std::logic_error("The results viewer does not exist");
+        });
+        if (outcome.failed_field != 0) {
+            Fields()[outcome.failed_field - 1]->setFocus();
+            return;
+        }
         frmTemplateResults->show();
         hide();
-        frmTemplateResults->setWindowTitle(Qt_text(analysis::Results_viewer_caption()));
-        frmTemplateResults->Append_lines(lines);
+        frmTemplateResults->setWindowTitle(Qt_text(worksheet::Results_viewer_caption()));
+        frmTemplateResults->Append_lines(outcome.report_lines);
     });
 }
 

@@ -1,8 +1,12 @@
 #include "worksheet_texts.h"
 
 #include "report_text.h"
+#include "settings.h"
 
 namespace worksheet {
+
+std::string Results_viewer_caption() { return "Results viewer: " + Application_title; }
+
 namespace {
 
 const std::string Translation_credit = "Die Übersetzung aus dem Englischen ins Deutsche besorgte L. Brenninger, "

@@ -28,6 +28,10 @@ inline const std::string Clear_data_caption = "Daten löschen";
 inline const std::string Exit_caption = "Ende";
 inline const std::string Exit_question = "Programm beenden?";
 
+// The results viewer's caption while it shows a report: "Results viewer: "
+// followed by the application title.
+std::string Results_viewer_caption();
+
 // One paragraph: the article it accompanies, what the program computes, and
 // the credit for the German translation.
 std::string Description();

@@ -115,9 +115,9 @@ TEST(Confidence_limits, AnAbsurdInputEndsTheRunWithoutReport)
 {
     // x = 999999 against a mean of 0 and a standard deviation of 0.00001.
     platform::Recorder recorder;
-    analysis::Inputs in{0, 0.00001, 0, 1, 0, 20, 20, 999999, 0};
-    for (int test_choice : {1, 2})
-        EXPECT_THROW(analysis::Compute_report(in, test_choice, {}), analysis::ESearch_range_error) << test_choice;
+    analysis::Inputs in{{0, 0.00001, 0, 1, 0, 20, 20}, {999999, 0}};
+    for (auto test : {analysis::Difference_test::unstandardized, analysis::Difference_test::revised_standardized})
+        EXPECT_THROW(analysis::Compute_results(in, test), analysis::ESearch_range_error);
     EXPECT_TRUE(recorder.events.empty());
 }
 

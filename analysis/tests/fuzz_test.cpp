@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "analysis.h"
+#include "single_case_tests.h"
 #include "recorder.h"
 #include "worksheet_fixture.h"
 
@@ -97,7 +98,8 @@ int Run_once(const std::array<std::string, 8>& texts)
     for (int test_choice : {1, 2}) {
         analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, test_choice == 2};
         try {
-            for (const auto& line : analysis::Compute_report(checked.inputs, test_choice, context))
+            const auto result = analysis::Compute_results(checked.inputs, analysis::Difference_test_of(test_choice));
+            for (const auto& line : analysis::Report_lines(result, context))
                 if (std::regex_search(line, Broken_number)) {
                     std::fprintf(stderr, "broken line: %s\n", line.c_str());
                     return Bad_report;

@@ -85,7 +85,7 @@ TEST(Read_and_check, HandsOnAllEightValuesWhenEveryFieldIsGood)
     auto checked = analysis::Read_and_check({"-12.5", ".5", "   ", "2.50", "-.99", "3.0", "-", "- 7"}, Captions);
     ASSERT_EQ(checked.failed_field, 0);
     EXPECT_TRUE(recorder.events.empty());
-    const auto& in = checked.inputs;
+    const auto& in = checked.inputs.control;
     EXPECT_EQ(in.mX, -12.5);
     EXPECT_EQ(in.sX, 0.5);
     EXPECT_EQ(in.mY, 0);
@@ -93,8 +93,8 @@ TEST(Read_and_check, HandsOnAllEightValuesWhenEveryFieldIsGood)
     EXPECT_EQ(in.r, -0.99);
     EXPECT_EQ(in.sample_size, 3.0);
     EXPECT_EQ(in.n, 3);
-    EXPECT_EQ(in.x, 0);
-    EXPECT_EQ(in.y, -7);
+    EXPECT_EQ(checked.inputs.patient.x, 0);
+    EXPECT_EQ(checked.inputs.patient.y, -7);
 }
 
 TEST(Read_and_check, AcceptsTheEdgesOfTheRanges)
@@ -108,7 +108,7 @@ TEST(Read_and_check, AcceptsTheEdgesOfTheRanges)
     for (const char* n : {"3", "999999"}) {
         auto texts = Worked_example;
         texts[5] = n;
-        EXPECT_EQ(analysis::Read_and_check(texts, Captions).inputs.n, std::stoi(n));
+        EXPECT_EQ(analysis::Read_and_check(texts, Captions).inputs.control.n, std::stoi(n));
     }
     EXPECT_TRUE(recorder.events.empty());
 }

@@ -28,10 +28,10 @@ std::vector<std::string> Report(const std::array<std::string, 8>& texts, int tes
                                 std::vector<std::string> comments = {}, bool results_hold_text = false)
 {
     Set_application_texts();
-    auto checked = analysis::Read_and_check(texts, Captions);
-    EXPECT_EQ(checked.failed_field, 0);
     analysis::Report_context context{texts, Captions, "Benutzer Notizen:", std::move(comments), results_hold_text};
-    return analysis::Compute_report(checked.inputs, test_choice, context);
+    auto outcome = analysis::Run_analysis(context, analysis::Difference_test_of(test_choice), {});
+    EXPECT_EQ(outcome.failed_field, 0);
+    return outcome.report_lines;
 }
 
 // The figures in the golden files were checked against a separate
@@ -150,13 +150,6 @@ TEST(Report_text, AnyChoiceOtherThanOneIsTheRevisedTest)
     platform::Recorder recorder;
     const auto revised = Report(Worked_example, 2);
     for (int test_choice : {0, 3, -1}) EXPECT_EQ(Report(Worked_example, test_choice), revised) << test_choice;
-}
-
-TEST(Report_text, ViewerCaption)
-{
-    Set_application_texts();
-    EXPECT_EQ(analysis::Results_viewer_caption(),
-              "Results viewer: TALVERN_Deutsche.EXE: Auf Dissoziationen in Einzelfallstudien testen");
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include "recorder.h"
 #include "single_case_tests.h"
 
-using analysis::Compute_results;
+using analysis::Analysis_result;
 using analysis::Inputs;
-using analysis::Results;
+using analysis::Verdict;
 using namespace analysis_test;
 
 namespace {
@@ -33,7 +33,36 @@ constexpr double Limit_tolerance = 1e-4;
 
 Inputs Make(double mX, double sX, double mY, double sY, double r, int n, double x, double y)
 {
-    return Inputs{mX, sX, mY, sY, r, static_cast<double>(n), n, x, y};
+    return Inputs{{mX, sX, mY, sY, r, static_cast<double>(n), n}, {x, y}};
+}
+
+// The run under the worksheet's integer test choice.
+Analysis_result Compute_results(const Inputs& in, int test_choice)
+{
+    return analysis::Compute_results(in, analysis::Difference_test_of(test_choice));
+}
+
+// The figures under the names the report's formulas give them, for the
+// checks of single values below.
+struct Figures {
+    int df;
+    double zX, zY, t, p2, P, D, V, L, U;
+    double tX, pX, PX, LX, UX, tY, pY, PY, LY, UY;
+    bool Strong_dissociation, Classical_dissociation, No_dissociation;
+};
+
+Figures Figures_of(const Inputs& in, int test_choice)
+{
+    const Analysis_result r = Compute_results(in, test_choice);
+    const auto& d = r.difference;
+    const auto& x = r.deficit_x;
+    const auto& y = r.deficit_y;
+    const analysis::Interval limits = d.limits.value_or(analysis::Interval{});
+    return {d.df,          r.zX,           r.zY,           d.t,     d.p_two_tailed,  d.estimate,     d.D,
+            d.V,           limits.lower,   limits.upper,   x.t,     x.p,             x.estimate,     x.limits.lower,
+            x.limits.upper, y.t,           y.p,            y.estimate, y.limits.lower, y.limits.upper,
+            r.verdict == Verdict::strong_dissociation, r.verdict == Verdict::classical_dissociation,
+            r.verdict == Verdict::no_dissociation};
 }
 
 // t of the revised standardized difference test by the textbook root of
@@ -71,39 +100,45 @@ class Against_boost : public testing::TestWithParam<std::tuple<Clinical_case, in
 TEST_P(Against_boost, StatisticsPValuesAndLimits)
 {
     const auto& [c, test_choice] = GetParam();
-    const Inputs& in = c.in;
+    const auto& in = c.in.control;
+    const auto& patient = c.in.patient;
     const int n = in.n, df = n - 1;
     platform::Recorder recorder;
-    Results r = Compute_results(in, test_choice);
+    Analysis_result r = Compute_results(c.in, test_choice);
+    const auto& d = r.difference;
     EXPECT_TRUE(recorder.events.empty()) << "no warning expected";
 
-    double zX = (in.x - in.mX) / in.sX, zY = (in.y - in.mY) / in.sY;
-    EXPECT_EQ(r.df, df);
+    double zX = (patient.x - in.mX) / in.sX, zY = (patient.y - in.mY) / in.sY;
+    EXPECT_EQ(d.df, df);
     EXPECT_DOUBLE_EQ(r.zX, zX);
     EXPECT_DOUBLE_EQ(r.zY, zY);
 
     double t;
     if (test_choice == 1) {
         double sd_diff = std::sqrt(in.sX * in.sX + in.sY * in.sY - 2 * in.r * in.sX * in.sY);
-        t = ((in.x - in.mX) - (in.y - in.mY)) / (sd_diff * std::sqrt((n + 1.0) / n));
-        double R = -std::sqrt(n) * std::fabs((in.x - in.mX) - (in.y - in.mY)) / sd_diff;
-        EXPECT_NEAR(r.L, Exact_percentage_limit(n, R, 0.975), Limit_tolerance);
-        EXPECT_NEAR(r.U, Exact_percentage_limit(n, R, 0.025), Limit_tolerance);
+        t = ((patient.x - in.mX) - (patient.y - in.mY)) / (sd_diff * std::sqrt((n + 1.0) / n));
+        double R = -std::sqrt(n) * std::fabs((patient.x - in.mX) - (patient.y - in.mY)) / sd_diff;
+        ASSERT_TRUE(d.limits);
+        EXPECT_NEAR(d.limits->lower, Exact_percentage_limit(n, R, 0.975), Limit_tolerance);
+        EXPECT_NEAR(d.limits->upper, Exact_percentage_limit(n, R, 0.025), Limit_tolerance);
         // The estimate comes from the t distribution, the limits from the
         // normal one: far in a tail the estimate can lie outside its limits.
-        EXPECT_LE(r.L, r.U);
+        EXPECT_LE(d.limits->lower, d.limits->upper);
     } else {
         t = Textbook_revised_t(zX, zY, in.r, n);
+        EXPECT_FALSE(d.limits);
     }
-    EXPECT_NEAR(r.t, t, 1e-12 * (1 + std::fabs(t)));
-    EXPECT_NEAR(r.p2, 2 * Exact_upper_tail(df, t), 2 * P_tolerance);
-    EXPECT_NEAR(r.P, 100 * Exact_upper_tail(df, t), 100 * P_tolerance);
+    EXPECT_NEAR(d.t, t, 1e-12 * (1 + std::fabs(t)));
+    EXPECT_NEAR(d.p_two_tailed, 2 * Exact_upper_tail(df, t), 2 * P_tolerance);
+    EXPECT_NEAR(d.estimate, 100 * Exact_upper_tail(df, t), 100 * P_tolerance);
 
     struct Task {
         double t, p, P, L, U, score, mean, sd;
     };
-    for (const Task& k : {Task{r.tX, r.pX, r.PX, r.LX, r.UX, in.x, in.mX, in.sX},
-                          Task{r.tY, r.pY, r.PY, r.LY, r.UY, in.y, in.mY, in.sY}}) {
+    const auto& x = r.deficit_x;
+    const auto& y = r.deficit_y;
+    for (const Task& k : {Task{x.t, x.p, x.estimate, x.limits.lower, x.limits.upper, patient.x, in.mX, in.sX},
+                          Task{y.t, y.p, y.estimate, y.limits.lower, y.limits.upper, patient.y, in.mY, in.sY}}) {
         double t_task = (k.score - k.mean) / k.sd / std::sqrt((n + 1.0) / n);
         double p = Exact_upper_tail(df, t_task);
         EXPECT_NEAR(k.t, t_task, 1e-12 * (1 + std::fabs(t_task)));
@@ -114,7 +149,6 @@ TEST_P(Against_boost, StatisticsPValuesAndLimits)
         EXPECT_NEAR(k.U, Exact_percentage_limit(n, v, 0.025), Limit_tolerance);
         EXPECT_LE(k.L, k.U);
     }
-    EXPECT_EQ(r.Strong_dissociation + r.Classical_dissociation + r.No_dissociation, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Against_boost,
@@ -128,7 +162,7 @@ TEST(Single_case_tests, WorkedExample)
 {
     platform::Recorder recorder;
     for (int test_choice : {1, 2}) {
-        Results r = Compute_results(Make(100, 15, 100, 15, 0.5, 20, 60, 100), test_choice);
+        Figures r = Figures_of(Make(100, 15, 100, 15, 0.5, 20, 60, 100), test_choice);
         EXPECT_EQ(r.df, 19);
         EXPECT_EQ(r.zY, 0);
         EXPECT_EQ(r.tY, 0);
@@ -155,7 +189,7 @@ TEST(Single_case_tests, WorkedExample)
         }
     }
     for (int test_choice : {1, 2}) {
-        Results r = Compute_results(Make(100, 15, 100, 15, 0.5, 20, 60, 70), test_choice);
+        Figures r = Figures_of(Make(100, 15, 100, 15, 0.5, 20, 60, 70), test_choice);
         EXPECT_LT(r.pX, 0.05);
         EXPECT_LT(r.pY, 0.05);
         EXPECT_GT(r.p2, 0.05);
@@ -167,7 +201,7 @@ TEST(Single_case_tests, AtBothMeansNothingIsAbnormal)
 {
     platform::Recorder recorder;
     for (int test_choice : {1, 2}) {
-        Results r = Compute_results(Make(100, 15, 50, 10, 0.3, 20, 100, 50), test_choice);
+        Figures r = Figures_of(Make(100, 15, 50, 10, 0.3, 20, 100, 50), test_choice);
         EXPECT_EQ(r.t, 0);
         EXPECT_FALSE(std::signbit(r.t)) << "t must not print as -0.000";
         EXPECT_EQ(r.p2, 1);
@@ -191,14 +225,15 @@ TEST_P(Pattern, IsClassifiedAndSurvivesSwappingTheTasks)
 {
     const auto& [c, test_choice] = GetParam();
     platform::Recorder recorder;
-    Results r = Compute_results(c.in, test_choice);
+    Figures r = Figures_of(c.in, test_choice);
     EXPECT_EQ(r.Strong_dissociation, c.strong);
     EXPECT_EQ(r.Classical_dissociation, c.classical);
     EXPECT_EQ(r.No_dissociation, !c.strong && !c.classical);
     EXPECT_GE(r.t * (test_choice == 1 ? 0 : 1), 0) << "the revised test's t is never negative";
 
-    const Inputs& a = c.in;
-    Results s = Compute_results(Make(a.mY, a.sY, a.mX, a.sX, a.r, a.n, a.y, a.x), test_choice);
+    const auto& a = c.in.control;
+    const auto& p = c.in.patient;
+    Figures s = Figures_of(Make(a.mY, a.sY, a.mX, a.sX, a.r, a.n, p.y, p.x), test_choice);
     EXPECT_DOUBLE_EQ(s.p2, r.p2);
     EXPECT_DOUBLE_EQ(s.P, r.P);
     EXPECT_DOUBLE_EQ(s.tX, r.tY);
@@ -244,7 +279,7 @@ TEST(Revised_standardized_t, KeepsItsDigitsWhereTheTextbookFormCancels)
 TEST(Single_case_tests, LargeSamplesStayFinite)
 {
     platform::Recorder recorder;
-    Results r = Compute_results(Make(0, 1, 0, 1, 0.5, 20000, -2, 1), 2);
+    Figures r = Figures_of(Make(0, 1, 0, 1, 0.5, 20000, -2, 1), 2);
     EXPECT_NEAR(r.t, Textbook_revised_t(-2, 1, 0.5, 20000), 1e-12);
     EXPECT_NEAR(r.p2, 2 * Exact_upper_tail(19999, r.t), 2 * P_tolerance);
     EXPECT_TRUE(std::isfinite(r.LX) && std::isfinite(r.UY));
