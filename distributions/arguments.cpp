@@ -45,8 +45,19 @@ bool Is_whole(long double x)
 }
 
 namespace {
+
 std::optional<char> chosen_separator;
+
+// The kind of check an identifier of a parameter's block stands for.
+std::optional<Check_kind> Parameter_check_kind(int identifier)
+{
+    const int first = Parameter_check_identifier(First_checked_parameter, Check_kind::not_above_lower_bound);
+    const int last = Parameter_check_identifier(Last_checked_parameter, Check_kind::not_whole);
+    if (identifier < first || identifier > last) return std::nullopt;
+    return static_cast<Check_kind>((identifier - first) % 4 + 1);
 }
+
+} // namespace
 
 void Set_decimal_separator(char separator)
 {
@@ -110,12 +121,15 @@ bool Raise_if_out_of_range(int identifier, long double value, long double bound)
     fp::Number(value);
     fp::Number(bound);
     bool fails = false;
-    switch (identifier) {
-    case 1301: case 1305: case 1309: fails = value <= bound; break;
-    case 1302: case 1306: case 1310: fails = value < bound; break;
-    case 1303: case 1307: case 1311: fails = value >= bound; break;
-    case 1315: fails = value > bound; break;
-    default: break;
+    if (identifier == Above_upper_bound) {
+        fails = value > bound;
+    } else if (const auto kind = Parameter_check_kind(identifier)) {
+        switch (*kind) {
+        case Check_kind::not_above_lower_bound: fails = value <= bound; break;
+        case Check_kind::below_lower_bound: fails = value < bound; break;
+        case Check_kind::not_below_upper_bound: fails = value >= bound; break;
+        case Check_kind::not_whole: break;
+        }
     }
     if (fails) throw EArgumentError(identifier, Message_text(identifier) + Number_text(bound));
     return true;

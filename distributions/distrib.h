@@ -5,11 +5,11 @@
 // functions (log-gamma, incomplete gamma and beta) and the random generator
 // they use. No dependency beyond the standard library.
 //
-// Arithmetic faults: the algorithms were written for a floating-point unit that
-// traps invalid operations, division by zero and overflow. Here every place
-// where such a fault can arise checks for it and throws one of the EMath_error
-// classes below instead of carrying a NaN or an infinity on. Only
-// Incomplete_beta catches them (and turns them into the result 1).
+// Arithmetic faults: an invalid operation, a division by zero or an overflow
+// ends the computation with one of the EMath_error classes below instead of
+// carrying a NaN or an infinity on; every place where such a fault can arise
+// checks for it. Only Incomplete_beta catches them (and turns them into the
+// result 1).
 //
 // Argument errors throw EArgumentError with a numeric identifier; the message
 // is the registered text of the identifier (none is registered for the
@@ -33,7 +33,36 @@ inline constexpr long double Infinite_bound = 2147483647.0L;
 // Absolute tolerance of Same_value and convergence limit of the iterative routines.
 inline constexpr long double Tolerance = 5e-12L;
 
-// Identifiers of our own for faults the algorithms cannot otherwise end on.
+// ------------------------------------------------------- message identifiers
+
+// Parameter i (1 to 3) owns the block of identifiers 1296 + 4i + k, one for
+// each kind k of failed check below.
+enum class Check_kind {
+    not_above_lower_bound = 1, // value <= bound
+    below_lower_bound = 2,     // value < bound
+    not_below_upper_bound = 3, // value >= bound
+    not_whole = 4,             // the value of a whole-number parameter is not whole
+};
+inline constexpr int First_checked_parameter = 1;
+inline constexpr int Last_checked_parameter = 3;
+constexpr int Parameter_check_identifier(int parameter, Check_kind kind)
+{
+    return 1296 + 4 * parameter + static_cast<int>(kind);
+}
+
+// The first parameter's range checks also serve arguments that are no
+// parameters: the probability of Quantile, the arguments of Incomplete_gamma.
+inline constexpr int Not_above_lower_bound = Parameter_check_identifier(1, Check_kind::not_above_lower_bound);
+inline constexpr int Below_lower_bound = Parameter_check_identifier(1, Check_kind::below_lower_bound);
+static_assert(Not_above_lower_bound == 1301 && Below_lower_bound == 1302);
+// Quantile's probability above 1 (value > bound).
+inline constexpr int Above_upper_bound = 1315;
+// An argument of Incomplete_gamma beyond Infinite_bound.
+inline constexpr int Beyond_infinite_bound = 1361;
+// Mean of a distribution whose Has_mean is false.
+inline constexpr int No_mean = 1362;
+// Std_dev or Variance of a distribution whose Has_variance is false.
+inline constexpr int No_variance = 1363;
 // The quantile search cannot bracket p: the distribution function does not
 // reach p within the support (numerically).
 inline constexpr int Quantile_not_bracketed = 1364;
@@ -95,9 +124,9 @@ std::string Number_text(long double x);
 std::string Message_text(int identifier);
 // Throws EArgumentError(identifier, Message_text(identifier)) when condition holds.
 bool Raise_if(bool condition, int identifier);
-// Comparison chosen by the identifier (1301/1305/1309: value <= bound fails;
-// 1302/1306/1310: value < bound; 1303/1307/1311: value >= bound; 1315:
-// value > bound; others never fail). On failure throws EArgumentError with
+// Comparison chosen by the identifier: a parameter check's by its Check_kind
+// (not_whole never fails here), Above_upper_bound value > bound, any other
+// never fails. On failure throws EArgumentError with
 // Message_text(identifier) + Number_text(bound). A NaN value throws
 // EInvalid_operation.
 bool Raise_if_out_of_range(int identifier, long double value, long double bound);
@@ -162,7 +191,7 @@ public:
 
     std::uint8_t Parameter_count = 0;
     // Records 1 to 3 (index 0 is unused, so that record i matches the
-    // identifier block 1296 + 4i + k).
+    // identifiers Parameter_check_identifier(i, k)).
     std::array<tParameter, 4> Parameters{};
     long double Support_lower = 0;
     long double Support_upper = 0;

@@ -34,16 +34,16 @@ bool tDistribution::Check_parameter(int i) const
 {
     if (i < 1 || i > Parameter_count) throw std::out_of_range("distrib: no parameter record with this number");
     const tParameter& r = Parameters[static_cast<std::size_t>(i)];
-    const int block = 1296 + 4 * i;
+    const auto identifier = [i](Check_kind kind) { return Parameter_check_identifier(i, kind); };
     if (!r.Whole_number) {
-        Raise_if_out_of_range(block + 1, r.Value, r.Lower_bound);
-        Raise_if_out_of_range(block + 3, r.Value, r.Upper_bound);
+        Raise_if_out_of_range(identifier(Check_kind::not_above_lower_bound), r.Value, r.Lower_bound);
+        Raise_if_out_of_range(identifier(Check_kind::not_below_upper_bound), r.Value, r.Upper_bound);
         return true;
     }
     // A whole-number parameter (a count) may equal its lower bound.
-    Raise_if_out_of_range(block + 2, r.Value, r.Lower_bound);
-    Raise_if_out_of_range(block + 3, r.Value, r.Upper_bound);
-    Raise_if(!Is_whole(r.Value), block + 4);
+    Raise_if_out_of_range(identifier(Check_kind::below_lower_bound), r.Value, r.Lower_bound);
+    Raise_if_out_of_range(identifier(Check_kind::not_below_upper_bound), r.Value, r.Upper_bound);
+    Raise_if(!Is_whole(r.Value), identifier(Check_kind::not_whole));
     return true;
 }
 
@@ -104,7 +104,7 @@ bool tDistribution::Has_variance() const
 
 long double tDistribution::Std_dev() const
 {
-    Raise_if(!Has_variance(), 1363);
+    Raise_if(!Has_variance(), No_variance);
     return fp::Sqrt(Variance());
 }
 
@@ -121,9 +121,9 @@ void tContinuous_distribution::Cdf_and_density(long double x, long double& cdf, 
 
 long double tContinuous_distribution::Quantile(long double p) const
 {
-    Raise_if_out_of_range(1302, p, 0);
+    Raise_if_out_of_range(Below_lower_bound, p, 0);
     if (Same_value(0, p)) return Support_lower;
-    Raise_if_out_of_range(1315, p, 1);
+    Raise_if_out_of_range(Above_upper_bound, p, 1);
     if (Same_value(1, p)) return Support_upper;
 
     long double low = Support_lower;

@@ -1,16 +1,16 @@
 #pragma once
 // Checked arithmetic for the distribution module (internal header).
 //
-// The algorithms of this module were written for a floating-point unit that
-// traps invalid operations, division by zero and overflow. C++ does not trap,
-// so the places where a fault can arise test for it explicitly and throw:
+// An invalid operation, a division by zero or an overflow ends the
+// computation with an EMath_error, so the places where one can arise test for
+// it and throw:
 //   - every logarithm, exponential, square root and division goes through the
 //     helpers below;
 //   - the results of products that can grow (powers, series terms, loop state)
 //     are passed through Checked once per step.
 // Plain tests on values are used instead of the fenv flags, because the
 // optimiser may move or drop arithmetic around flag tests. Underflow is not a
-// fault: a result too small for the format becomes 0, as on the trapping unit.
+// fault: a result too small for the format becomes 0.
 
 #include "distrib.h"
 

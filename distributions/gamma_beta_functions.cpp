@@ -94,10 +94,10 @@ long double Gamma_fraction_value(long double x, long double a)
 
 void Check_incomplete_gamma_arguments(long double x, long double a)
 {
-    Raise_if_out_of_range(1302, x, 0);
-    Raise_if(x > Infinite_bound, 1361);
-    Raise_if_out_of_range(1301, a, 0);
-    Raise_if(a > Infinite_bound, 1361);
+    Raise_if_out_of_range(Below_lower_bound, x, 0);
+    Raise_if(x > Infinite_bound, Beyond_infinite_bound);
+    Raise_if_out_of_range(Not_above_lower_bound, a, 0);
+    Raise_if(a > Infinite_bound, Beyond_infinite_bound);
 }
 
 } // namespace

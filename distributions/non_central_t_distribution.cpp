@@ -13,10 +13,10 @@
 // Accuracy is bounded by Ln_gamma (up to 1e-10 absolute), which sets the
 // Poisson weights and the beta normalisers: a few 1e-12 for |Delta| near 1,
 // some 1e-11 (at most about 1e-10) absolute where the weights centre on
-// larger indices. The series indices run in 64 bits; Delta²/2
-// must stay within Infinite_bound (|Delta| up to about 65536), beyond that
-// Cdf and Density raise EArgumentError(1361), like the incomplete gamma
-// function behind Φ(-Delta).
+// larger indices. The series indices run in 64 bits; Delta²/2 must stay
+// within Infinite_bound (|Delta| up to about 65536), beyond that Cdf and
+// Density raise EArgumentError(Beyond_infinite_bound), like the incomplete
+// gamma function behind Φ(-Delta).
 //
 // Products of a large normaliser and small powers are formed in the
 // logarithm, so that neither factor overflows nor underflows on its own.
@@ -78,7 +78,7 @@ Series_start Prepare(long double t, long double delta, long double df)
     r.t = reflect ? -t : t;
     r.d = reflect ? -delta : delta;
     r.L = delta * delta / 2;
-    Raise_if(r.L > Infinite_bound, 1361);
+    Raise_if(r.L > Infinite_bound, Beyond_infinite_bound);
     r.ln_L = Ln(r.L);
     const Series_indices indices = Non_central_t_series_indices(r.L);
     r.kmin = indices.kmin;
@@ -386,13 +386,13 @@ bool tNon_central_t_distribution::Has_variance() const
 long double tNon_central_t_distribution::Mean() const
 {
     // Undefined for Df <= 1 (the log-gamma argument reaches 0 or below).
-    Raise_if(!Has_mean(), 1362);
+    Raise_if(!Has_mean(), No_mean);
     return Checked(Delta * fp::Sqrt(Df / 2) * Exp(Ln_gamma((Df - 1) / 2) - Ln_gamma(Df / 2)));
 }
 
 long double tNon_central_t_distribution::Variance() const
 {
-    Raise_if(!Has_variance(), 1363);
+    Raise_if(!Has_variance(), No_variance);
     const long double mean = Mean();
     return Checked((1 + Delta * Delta) * Df / (Df - 2) - mean * mean);
 }

@@ -1,8 +1,8 @@
 // Normal distribution with mean Mu and variance Sigma2 (the second parameter
 // is the variance). The distribution function goes through the incomplete
 // gamma function, Φ(z) = (1 ± P(1/2, z²/2))/2, which is accurate in both tails
-// but raises EArgumentError(1361) for |z| above about 65536, where z²/2
-// exceeds the argument range of Incomplete_gamma. Random values come from the
+// but raises EArgumentError(Beyond_infinite_bound) for |z| above about 65536,
+// where z²/2 exceeds the argument range of Incomplete_gamma. Random values come from the
 // ratio-of-uniforms method of Kinderman and Monahan (ACM TOMS 3, 1977) with
 // two squeezes that spare most logarithms.
 

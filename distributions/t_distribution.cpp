@@ -3,7 +3,7 @@
 // Distribution function: I(Df/(Df + x²); Df/2, 1/2) by the incomplete beta
 // function up to Df = 1000, above that the normal distribution function (an
 // approximation with error of order 1/(4 Df), about 2.5e-4 at Df = 1001, which
-// raises EArgumentError(1361) for |x| above about 65536).
+// raises EArgumentError(Beyond_infinite_bound) for |x| above about 65536).
 // Random values: Df = 1 and Df = 3 from a uniform point of the unit disc;
 // other Df > 1 by ratio of uniforms (Kinderman and Monahan); Df < 1 as a
 // normal variate over the root of a gamma variate.
@@ -80,13 +80,13 @@ bool tT_distribution::Has_variance() const
 
 long double tT_distribution::Mean() const
 {
-    Raise_if(!Has_mean(), 1362);
+    Raise_if(!Has_mean(), No_mean);
     return 0;
 }
 
 long double tT_distribution::Variance() const
 {
-    Raise_if(!Has_variance(), 1363);
+    Raise_if(!Has_variance(), No_variance);
     return Df / (Df - 2);
 }
 
