@@ -8,6 +8,8 @@ packages=(
   qt6-base-dev libgl-dev fonts-liberation
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
   xvfb xauth
+  # tools/screenshots.sh drives the program with xdotool and grabs its windows with import.
+  xdotool imagemagick
 )
 
 missing=()
