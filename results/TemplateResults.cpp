@@ -1,21 +1,18 @@
 #include "TemplateResults.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QMouseEvent>
-#include <QFrame>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyleHints>
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "form_font.h"
+#include "form_parts.h"
 #include "host.h"
+#include "input_guards.h"
 #include "result_file.h"
 #include "run_time_errors.h"
 
@@ -23,7 +20,6 @@ TfrmTemplateResults* frmTemplateResults = nullptr;
 
 namespace {
 
-constexpr int Client_width = 792;
 constexpr int Client_height = 554;
 
 // Qt keeps paragraph and line separators (U+2029, U+2028) where the file and
@@ -35,80 +31,17 @@ std::string Plain_text(QString text)
     return text.toStdString();
 }
 
-QPushButton* Make_button(QWidget* parent, const char* name, const char* text, QRect geometry)
+// The viewer's captions are black, whatever the desktop's colours.
+QPushButton* Make_black_button(QWidget* parent, const char* name, const char* caption, QRect place)
 {
-    auto* button = new QPushButton(QString::fromUtf8(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    QFont font = platform_qt::Form_font();
-    font.setBold(true);
-    button->setFont(font);
-    // Enter clicks the button that has the focus, as Space does.
-    button->setAutoDefault(true);
+    auto* button = platform_qt::Make_button(parent, name, QString::fromUtf8(caption), place);
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, Qt::black);
     button->setPalette(palette);
     return button;
 }
 
-QFrame* Make_panel(QWidget* parent, const char* name, QRect geometry, QFrame::Shadow shadow)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setGeometry(geometry);
-    panel->setFrameStyle(QFrame::Panel | shadow);
-    return panel;
-}
-
 } // namespace
-
-// The viewer opens where the worksheet was, and "Ergebnis speichern" lies
-// where "Berechnen" was: the second click of a double-click on "Berechnen"
-// would open the save dialog. A press on the viewer that completes a
-// double-click begun on another window before the viewer appeared is
-// dropped.
-class Double_click_guard : public QObject {
-public:
-    explicit Double_click_guard(QWidget* viewer) : QObject(viewer), viewer(viewer) {}
-
-    void Viewer_shown() { pending = last_press_elsewhere.isValid(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const auto type = event->type();
-        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-        if ((!press && type != QEvent::MouseButtonRelease) || !watched->isWidgetType()) return false;
-        const QPoint position = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (static_cast<QWidget*>(watched)->window() != viewer) {
-            if (press) {
-                last_press_elsewhere.start();
-                last_position = position;
-                pending = swallowing = false;
-            }
-            return false;
-        }
-        // The desktop delivers the second press as a double-click; the
-        // release that ends it goes too.
-        if (swallowing) {
-            if (!press) swallowing = false;
-            return true;
-        }
-        if (!press) return false;
-        const auto* hints = QGuiApplication::styleHints();
-        swallowing = pending && last_press_elsewhere.elapsed() < hints->mouseDoubleClickInterval() &&
-                     (position - last_position).manhattanLength() <= hints->startDragDistance();
-        pending = false;
-        return swallowing;
-    }
-
-private:
-    QWidget* viewer;
-    QElapsedTimer last_press_elsewhere;
-    QPoint last_position;
-    bool pending = false;
-    bool swallowing = false;
-};
 
 TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -117,8 +50,10 @@ TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
     setWindowTitle(QStringLiteral("Output"));
     setFont(platform_qt::Form_font());
     Create_controls();
-    double_click_guard = new Double_click_guard(this);
-    QCoreApplication::instance()->installEventFilter(double_click_guard);
+    // The viewer opens where the worksheet was, and "Ergebnis speichern" lies
+    // where "Berechnen" was: the second click of a double-click on
+    // "Berechnen" would open the save dialog.
+    double_click_guard = new platform_qt::Double_click_guard(this);
     FormCreate();
 }
 
@@ -136,18 +71,13 @@ void TfrmTemplateResults::Create_controls()
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(Client_width, Client_height);
+    client->setFixedSize(platform_qt::Form_client_width, Client_height);
     setCentralWidget(client);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    Panel1 = Make_panel(client, "Panel1", {12, 2, 765, 468}, QFrame::Raised);
-    memoResults = new QPlainTextEdit(Panel1);
-    memoResults->setObjectName(QStringLiteral("memoResults"));
-    memoResults->setGeometry(8, 8, 749, 452);
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(12);
-    memoResults->setFont(font);
+    Panel1 = platform_qt::Make_panel(client, "Panel1", {12, 2, 765, 468}, QFrame::Raised);
+    memoResults = platform_qt::Place(new QPlainTextEdit(Panel1), "memoResults", {8, 8, 749, 452});
+    memoResults->setFont(platform_qt::Memo_font());
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The selection must stay visible (and so printable) while the menu has
@@ -159,11 +89,11 @@ void TfrmTemplateResults::Create_controls()
     memoResults->setPalette(palette);
 
     // Made before the buttons, so that it lies behind them.
-    Panel2 = Make_panel(client, "Panel2", {12, 482, 765, 49}, QFrame::Sunken);
-    cmdSaveOutput = Make_button(client, "cmdSaveOutput", "Ergebnis speichern", {28, 488, 161, 37});
-    cmdClearResults = Make_button(client, "cmdClearResults", "Ergebnis löschen", {220, 488, 161, 37});
-    cmdReturn = Make_button(client, "cmdReturn", "Zurück zum Arbeitsblatt", {403, 488, 174, 37});
-    cmdExit = Make_button(client, "cmdExit", "Ende", {603, 488, 161, 37});
+    Panel2 = platform_qt::Make_panel(client, "Panel2", {12, 482, 765, 49}, QFrame::Sunken);
+    cmdSaveOutput = Make_black_button(client, "cmdSaveOutput", "Ergebnis speichern", {28, 488, 161, 37});
+    cmdClearResults = Make_black_button(client, "cmdClearResults", "Ergebnis löschen", {220, 488, 161, 37});
+    cmdReturn = Make_black_button(client, "cmdReturn", "Zurück zum Arbeitsblatt", {403, 488, 174, 37});
+    cmdExit = Make_black_button(client, "cmdExit", "Ende", {603, 488, 161, 37});
 
     connect(cmdSaveOutput, &QPushButton::clicked, this, &TfrmTemplateResults::cmdSaveOutputClick);
     connect(cmdClearResults, &QPushButton::clicked, this, &TfrmTemplateResults::cmdClearResultsClick);
@@ -199,7 +129,7 @@ std::string TfrmTemplateResults::Area_text() const { return Plain_text(memoResul
 void TfrmTemplateResults::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (!event->spontaneous()) double_click_guard->Viewer_shown();
+    if (!event->spontaneous()) double_click_guard->Window_shown();
     if (!shown_before) {
         shown_before = true;
         if (const QScreen* screen = this->screen()) {
@@ -264,9 +194,7 @@ void TfrmTemplateResults::cmdReturnClick()
 
 void TfrmTemplateResults::cmdExitClick()
 {
-    platform::Run_guarded([] {
-        if (platform::Current_host().Confirm("Programm beenden?")) QCoreApplication::quit();
-    });
+    platform::Run_guarded(platform_qt::Confirm_exit);
 }
 
 void TfrmTemplateResults::mnuPrintClick()

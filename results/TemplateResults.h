@@ -15,7 +15,9 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace platform_qt {
 class Double_click_guard;
+}
 
 class TfrmTemplateResults : public QMainWindow {
     Q_OBJECT
@@ -63,7 +65,7 @@ private:
     std::string Area_text() const;
 
     QWidget* worksheet = nullptr;
-    Double_click_guard* double_click_guard;
+    platform_qt::Double_click_guard* double_click_guard;
     std::string save_file_name = "results.txt"; // the dialog's proposal
     bool shown_before = false;
 };

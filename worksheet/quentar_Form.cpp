@@ -22,8 +22,9 @@
 #include "TemplateResults.h"
 #include "analysis.h"
 #include "control_data_file.h"
-#include "form_font.h"
+#include "form_parts.h"
 #include "host.h"
+#include "input_guards.h"
 #include "memo_rules.h"
 #include "run_time_errors.h"
 #include "settings.h"
@@ -33,41 +34,9 @@ TfrmTemplate* frmTemplate = nullptr;
 
 namespace {
 
-constexpr int Client_width = 792;
 constexpr int Client_height = 573;
-constexpr int Memo_font_pixels = 12;
 
 QString Qt_text(const std::string& text) { return QString::fromStdString(text); }
-
-template <class Widget>
-Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(name);
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QFrame* Make_panel(QWidget* parent, const char* name, QRect place, QFrame::Shadow bevel)
-{
-    auto* panel = Place(new QFrame(parent), name, place.x(), place.y(), place.width(), place.height());
-    panel->setFrameStyle(QFrame::Panel | bevel);
-    return panel;
-}
-
-void Make_bold(QWidget* widget)
-{
-    QFont font = widget->font();
-    font.setBold(true);
-    widget->setFont(font);
-}
-
-QFont Courier_new()
-{
-    QFont font("Courier New");
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(Memo_font_pixels);
-    return font;
-}
 
 // The character a key press types, as the keystroke filter sees it; nothing
 // for keys that only move or delete. Clipboard shortcuts count as the control
@@ -107,37 +76,6 @@ constexpr std::array<Key_up_handler, 8> Key_up_handlers = {
     &TfrmTemplate::txtInput4KeyUp, &TfrmTemplate::txtInput5KeyUp, &TfrmTemplate::txtInput6KeyUp,
     &TfrmTemplate::txtInput7KeyUp, &TfrmTemplate::txtinput8KeyUp};
 
-// The analysis runs inside the click and holds the event loop for up to a
-// few seconds; clicks and keys the desktop queued meanwhile arrive after it,
-// addressed to the worksheet although it is hidden by then. Delivered, they
-// would run the analysis again or clear data the user can no longer see.
-class Hidden_window_input_guard : public QObject {
-public:
-    explicit Hidden_window_input_guard(QWidget* window) : QObject(window), window(window) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (window->isVisible() || !watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != window)
-            return false;
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    QWidget* window;
-};
-
 } // namespace
 
 TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* parent)
@@ -146,7 +84,7 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
       data_folder(std::move(data_folder))
 {
     setObjectName("frmTemplate");
-    setFixedSize(Client_width, Client_height);
+    setFixedSize(platform_qt::Form_client_width, Client_height);
     setFont(platform_qt::Form_font());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, colours.color(QPalette::Button));
@@ -155,7 +93,8 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
 
     Create_controls();
     Set_tab_order();
-    QCoreApplication::instance()->installEventFilter(new Hidden_window_input_guard(this));
+    // "Berechnen" hides the worksheet while the analysis holds the event loop.
+    new platform_qt::Hidden_window_input_guard(this);
     if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
     platform::Run_guarded([this] { FormCreate(); });
@@ -163,7 +102,12 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
 
 void TfrmTemplate::Create_controls()
 {
-    DescripFld = Place(new QPlainTextEdit(this), "DescripFld", 12, 7, 768, 94);
+    using platform_qt::Make_bold;
+    using platform_qt::Make_button;
+    using platform_qt::Make_panel;
+    using platform_qt::Place;
+
+    DescripFld = Place(new QPlainTextEdit(this), "DescripFld", {12, 7, 768, 94});
     DescripFld->setReadOnly(true);
     DescripFld->setFocusPolicy(Qt::ClickFocus);
     DescripFld->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -180,11 +124,11 @@ void TfrmTemplate::Create_controls()
     lblComments->adjustSize();
 
     Panel1 = Make_panel(this, "Panel1", {12, 143, 768, 346}, QFrame::Raised);
-    GroupBox1 = Place(new QGroupBox(Qt_text(worksheet::Test_choice_caption), Panel1), "GroupBox1", 8, 16, 745, 57);
+    GroupBox1 = Place(new QGroupBox(Qt_text(worksheet::Test_choice_caption), Panel1), "GroupBox1", {8, 16, 745, 57});
     RadioButton1 = Place(new QRadioButton(Qt_text(worksheet::Standardized_test_caption), GroupBox1), "RadioButton1",
-                         40, 16, 353, 33);
+                         {40, 16, 353, 33});
     RadioButton2 = Place(new QRadioButton(Qt_text(worksheet::Unstandardized_test_caption), GroupBox1), "RadioButton2",
-                         408, 16, 321, 33);
+                         {408, 16, 321, 33});
     RadioButton1->setChecked(true);
     connect(RadioButton1, &QRadioButton::toggled, this, [this] { Let_tab_reach_checked_test(); });
     Let_tab_reach_checked_test();
@@ -197,8 +141,8 @@ void TfrmTemplate::Create_controls()
     QLineEdit** fields[] = {&txtInput1, &txtInput2, &txtInput3, &txtInput4,
                             &txtInput5, &txtInput6, &txtInput7, &txtinput8};
     for (int k = 0; k < 8; ++k) {
-        *labels[k] = Place(new QLabel(Panel1), label_names[k], 192, 92 + 32 * k, 441, 16);
-        QLineEdit* field = Place(new QLineEdit(Panel1), field_names[k], 640, 88 + 32 * k, 56, 24);
+        *labels[k] = Place(new QLabel(Panel1), label_names[k], {192, 92 + 32 * k, 441, 16});
+        QLineEdit* field = Place(new QLineEdit(Panel1), field_names[k], {640, 88 + 32 * k, 56, 24});
         Make_bold(field);
         // Text reaches a field only through keys that pass the filter.
         field->setContextMenuPolicy(Qt::NoContextMenu);
@@ -210,8 +154,9 @@ void TfrmTemplate::Create_controls()
 
     // Created after Panel1 so that it lies above it: when it grows it covers
     // the top of the test choice.
-    memoComments = Place(new QPlainTextEdit(this), "memoComments", 144, 110, 634, worksheet::Comments_short_height);
-    memoComments->setFont(Courier_new());
+    memoComments =
+        Place(new QPlainTextEdit(this), "memoComments", {144, 110, 634, worksheet::Comments_short_height});
+    memoComments->setFont(platform_qt::Memo_font());
     memoComments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComments->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     memoComments->setTabChangesFocus(true);
@@ -219,16 +164,9 @@ void TfrmTemplate::Create_controls()
     connect(memoComments, &QPlainTextEdit::textChanged, this, [this] { Keep_comments_within_limit(); });
 
     pan1 = Make_panel(this, "pan1", {12, 500, 768, 49}, QFrame::Sunken);
-    cmdCompute = Place(new QPushButton(Qt_text(worksheet::Compute_caption), this), "cmdCompute", 28, 506, 165, 37);
-    btnclearData =
-        Place(new QPushButton(Qt_text(worksheet::Clear_data_caption), this), "btnclearData", 220, 506, 161, 37);
-    ExitBtn = Place(new QPushButton(Qt_text(worksheet::Exit_caption), this), "ExitBtn", 603, 506, 161, 37);
-    for (QPushButton* button : {cmdCompute, btnclearData, ExitBtn}) {
-        Make_bold(button);
-        // Enter clicks the button that has the focus, as Space does; the
-        // window still has no default button.
-        button->setAutoDefault(true);
-    }
+    cmdCompute = Make_button(this, "cmdCompute", Qt_text(worksheet::Compute_caption), {28, 506, 165, 37});
+    btnclearData = Make_button(this, "btnclearData", Qt_text(worksheet::Clear_data_caption), {220, 506, 161, 37});
+    ExitBtn = Make_button(this, "ExitBtn", Qt_text(worksheet::Exit_caption), {603, 506, 161, 37});
     connect(cmdCompute, &QPushButton::clicked, this, &TfrmTemplate::cmdComputeClick);
     connect(btnclearData, &QPushButton::clicked, this, &TfrmTemplate::btnclearDataClick);
     connect(ExitBtn, &QPushButton::clicked, this, &TfrmTemplate::ExitBtnClick);
@@ -518,7 +456,5 @@ void TfrmTemplate::btnclearDataClick()
 
 void TfrmTemplate::ExitBtnClick()
 {
-    platform::Run_guarded([] {
-        if (platform::Current_host().Confirm(worksheet::Exit_question)) QCoreApplication::quit();
-    });
+    platform::Run_guarded(platform_qt::Confirm_exit);
 }

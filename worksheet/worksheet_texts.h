@@ -26,7 +26,6 @@ inline const std::string Unstandardized_test_caption = "UNSTANDARDIZED differenc
 inline const std::string Compute_caption = "Berechnen";
 inline const std::string Clear_data_caption = "Daten löschen";
 inline const std::string Exit_caption = "Ende";
-inline const std::string Exit_question = "Programm beenden?";
 
 // The results viewer's caption while it shows a report: "Results viewer: "
 // followed by the application title.
