@@ -1,6 +1,8 @@
 // The plain-text print channel on a real CUPS scheduler whose default printer
-// is a virtual PDF printer (tools/start-print-server.sh): every print gives one
-// job, and the PDF it leaves has the pages the layout asks for.
+// is a virtual PDF printer: every print gives one job, and the PDF it leaves
+// has the pages the layout asks for. The tests print only to the scheduler
+// that CUPS_SERVER names, the tests' own (tools/start-print-server.sh), never
+// to the machine's.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -103,8 +105,12 @@ bool Print_channel_test::Print_server_ready(QString& why)
         why = "lpstat, pdfinfo or pdftotext is not installed (tools/install-deps.sh installs them)";
         return false;
     }
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER")) {
+        why = "CUPS_SERVER names no print server of the tests' own; ./test.sh starts one and sets it";
+        return false;
+    }
     if (!Run("lpstat", {"-r"}).contains("is running")) {
-        why = "no CUPS scheduler answers; start it with tools/start-print-server.sh";
+        why = "no CUPS scheduler answers at CUPS_SERVER; start it with tools/start-print-server.sh";
         return false;
     }
     if (QPrinterInfo::defaultPrinter().isNull()) {
