@@ -1,0 +1,41 @@
+#pragma once
+// Seeded random draws for the Monte Carlo methods: uniform, standard normal
+// and chi-square values made by our own code from the raw 64-bit output of
+// std::mt19937_64. The engine's output is fixed by the C++ standard; the
+// library's distribution classes are not, so they are not used. The same seed
+// gives the same stream on every machine, up to the last bit of the C
+// library's log and sqrt.
+
+#include <cstdint>
+#include <random>
+
+namespace analysis {
+
+inline constexpr std::uint64_t Default_seed = 314159265;
+inline constexpr int Default_draws = 100000;
+
+class Random_draws {
+public:
+    explicit Random_draws(std::uint64_t seed);
+
+    // Uniform on the open interval (0, 1): the top 53 bits of one engine
+    // output, centred in their cell, so neither 0 nor 1 ever comes out.
+    double Uniform();
+    // Standard normal by the polar method on our uniforms; each accepted pair
+    // of uniforms gives two values, the second kept for the next call.
+    double Normal();
+    // Chi-square with k > 0 degrees of freedom: twice a gamma value of shape
+    // k / 2, by the squeeze-and-reject method on a cubed normal value, which
+    // takes constant time for any k (up to 2^31 and beyond). For shape below
+    // one the gamma value of shape + 1 is scaled by U^(1 / shape).
+    double Chi_square(double k);
+
+private:
+    double Gamma(double shape);
+
+    std::mt19937_64 engine;
+    double spare_normal = 0;
+    bool has_spare_normal = false;
+};
+
+} // namespace analysis
