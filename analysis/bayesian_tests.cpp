@@ -67,7 +67,7 @@ struct Covariance {
 class Inverse_wishart {
 public:
     Inverse_wishart(double sX, double sY, double r, double c, double nu)
-        : nu(nu)
+        : chi_square_nu(nu), chi_square_nu_1(nu - 1)
     {
         // Closed form of the Cholesky factor of S^-1, scaled by 1 / sqrt(c).
         double root_c = std::sqrt(c);
@@ -79,9 +79,9 @@ public:
 
     Covariance Draw(Random_draws& random) const
     {
-        double b11 = std::sqrt(random.Chi_square(nu));
+        double b11 = std::sqrt(chi_square_nu.Draw(random));
         double b21 = random.Normal();
-        double b22 = std::sqrt(random.Chi_square(nu - 1));
+        double b22 = std::sqrt(chi_square_nu_1.Draw(random));
         // M = L_V B is lower triangular; W = M M', so Sigma = N' N with N = M^-1.
         double m11 = l11 * b11;
         double m21 = l21 * b11 + l22 * b21;
@@ -93,7 +93,7 @@ public:
     }
 
 private:
-    double nu;
+    Chi_square_variate chi_square_nu, chi_square_nu_1;
     double l11, l21, l22;
 };
 
@@ -113,13 +113,16 @@ Bayesian_deficit Bayesian_deficit_test(double m, double s, int n, double x, cons
     // The tail summed is the one-tailed p itself, so a tiny p keeps its
     // digits instead of coming out of 1 - (a mean near 1).
     const bool below = x < m;
-    std::vector<double> z(static_cast<size_t>(options.draws));
+    const Chi_square_variate chi_square(df);
+    std::vector<double> z;
+    z.reserve(static_cast<size_t>(options.draws));
     double tail_sum = 0;
-    for (double& zi : z) {
-        double psi = random.Chi_square(df);
+    for (int i = 0; i < options.draws; ++i) {
+        double psi = chi_square.Draw(random);
         double sigma = s * std::sqrt(df / psi);
         double mu = m + sigma * random.Normal() / root_n;
-        zi = (x - mu) / sigma;
+        double zi = (x - mu) / sigma;
+        z.push_back(zi);
         tail_sum += Phi(below ? zi : -zi);
     }
 

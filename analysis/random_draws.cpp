@@ -1,5 +1,13 @@
 // Uniform, normal and chi-square values on std::mt19937_64.
-//   - Normal: the polar method (pairs of uniforms in the unit disc).
+//   - Normal: the ziggurat method. The area under the density
+//     exp(-x^2 / 2) is cut into 256 layers of equal area v: a base strip
+//     (a rectangle up to r plus the tail beyond it) and 255 rectangles
+//     stacked above it, their right ends x[i] found by the recurrence
+//     x[i + 1] = sqrt(-2 ln(f(x[i]) + v / x[i])) from x[1] = r. One engine
+//     output gives the layer (its low 8 bits), the sign and the position
+//     (its top 53 bits); the point is taken as it is when it lies under the
+//     next layer's right end, else it is tested against the density in the
+//     wedge, or drawn from the tail by the exponential method.
 //   - Gamma of shape a >= 1: with d = a - 1/3 and c = 1 / sqrt(9d), a normal
 //     value z gives the candidate d (1 + c z)^3, accepted by a cheap squeeze
 //     or by the exact log test; acceptance is above 95% for every shape.
@@ -10,6 +18,7 @@
 
 #include "random_draws.h"
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -19,49 +28,96 @@ Random_draws::Random_draws(std::uint64_t seed) : engine(seed) {}
 
 double Random_draws::Uniform()
 {
-    constexpr double Two_to_minus_53 = 1.0 / 9007199254740992.0;
-    return (static_cast<double>(engine() >> 11) + 0.5) * Two_to_minus_53;
+    return (static_cast<double>(engine() >> 11) + 0.5) * 0x1p-53;
 }
+
+namespace {
+
+constexpr int Layers = 256;
+// The start of the tail and the layer area for 256 layers.
+constexpr double Tail_start = 3.6541528853610088;
+constexpr double Layer_area = 4.92867323399e-3;
+
+double Density(double x) { return std::exp(-0.5 * x * x); }
+
+struct Ziggurat_tables {
+    // Right ends x[0..256] and densities f[i] = f(x[i]); x[0] is the width
+    // of a rectangle as large as the base strip, x[256] = 0.
+    std::array<double, Layers + 1> x{}, f{};
+
+    Ziggurat_tables()
+    {
+        x[0] = Layer_area / Density(Tail_start);
+        x[1] = Tail_start;
+        for (int i = 1; i < Layers - 1; ++i) x[i + 1] = std::sqrt(-2 * std::log(Density(x[i]) + Layer_area / x[i]));
+        x[Layers] = 0;
+        for (int i = 0; i <= Layers; ++i) f[i] = Density(x[i]);
+    }
+};
+
+const Ziggurat_tables& Tables()
+{
+    static const Ziggurat_tables tables;
+    return tables;
+}
+
+} // namespace
 
 double Random_draws::Normal()
 {
-    if (has_spare_normal) {
-        has_spare_normal = false;
-        return spare_normal;
+    const auto& t = Tables();
+    for (;;) {
+        std::uint64_t bits = engine();
+        int layer = static_cast<int>(bits & 0xFF);
+        // Symmetric in (-1, 1), from the top 53 bits as in Uniform.
+        double u = 2 * ((static_cast<double>(bits >> 11) + 0.5) * 0x1p-53) - 1;
+        double x = u * t.x[layer];
+        if (std::fabs(x) < t.x[layer + 1]) return x;
+        if (layer == 0) {
+            // Beyond r the density falls like exp(-r x): exponential
+            // candidates, accepted with the ratio of the two.
+            double tail, y;
+            do {
+                tail = -std::log(Uniform()) / Tail_start;
+                y = -std::log(Uniform());
+            } while (2 * y < tail * tail);
+            return u < 0 ? -(Tail_start + tail) : Tail_start + tail;
+        }
+        if (t.f[layer + 1] + (t.f[layer] - t.f[layer + 1]) * Uniform() < Density(x)) return x;
     }
-    double u, v, s;
-    do {
-        u = 2 * Uniform() - 1;
-        v = 2 * Uniform() - 1;
-        s = u * u + v * v;
-    } while (s >= 1 || s == 0);
-    double factor = std::sqrt(-2 * std::log(s) / s);
-    spare_normal = v * factor;
-    has_spare_normal = true;
-    return u * factor;
 }
 
-double Random_draws::Gamma(double shape)
+double Random_draws::Chi_square(double k) { return Chi_square_variate(k).Draw(*this); }
+
+Chi_square_variate::Chi_square_variate(double k)
 {
-    if (shape < 1) return Gamma(shape + 1) * std::pow(Uniform(), 1 / shape);
-    const double d = shape - 1.0 / 3;
-    const double c = 1 / std::sqrt(9 * d);
+    if (!(k > 0) || !std::isfinite(k)) throw std::domain_error("chi-square degrees of freedom must be finite and positive");
+    double shape = k / 2;
+    if (shape < 1) {
+        inverse_shape = 1 / shape;
+        shape += 1;
+    }
+    d = shape - 1.0 / 3;
+    c = 1 / std::sqrt(9 * d);
+}
+
+double Chi_square_variate::Draw(Random_draws& random) const
+{
+    double gamma;
     for (;;) {
-        double z = Normal();
+        double z = random.Normal();
         double t = 1 + c * z;
         if (t <= 0) continue;
         double v = t * t * t;
-        double u = Uniform();
+        double u = random.Uniform();
         double z2 = z * z;
-        if (u < 1 - 0.0331 * z2 * z2) return d * v;
-        if (std::log(u) < 0.5 * z2 + d * (1 - v + std::log(v))) return d * v;
+        if (u < 1 - 0.0331 * z2 * z2 || std::log(u) < 0.5 * z2 + d * (1 - v + std::log(v))) {
+            gamma = d * v;
+            break;
+        }
     }
-}
-
-double Random_draws::Chi_square(double k)
-{
-    if (!(k > 0) || !std::isfinite(k)) throw std::domain_error("chi-square degrees of freedom must be finite and positive");
-    return 2 * Gamma(k / 2);
+    if (inverse_shape != 0) gamma *= std::pow(random.Uniform(), inverse_shape);
+    return 2 * gamma;
 }
 
 } // namespace analysis

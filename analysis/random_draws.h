@@ -21,21 +21,31 @@ public:
     // Uniform on the open interval (0, 1): the top 53 bits of one engine
     // output, centred in their cell, so neither 0 nor 1 ever comes out.
     double Uniform();
-    // Standard normal by the polar method on our uniforms; each accepted pair
-    // of uniforms gives two values, the second kept for the next call.
+    // Standard normal by the ziggurat method: most values cost one engine
+    // output and a table lookup; see the source for the layers and the tail.
     double Normal();
-    // Chi-square with k > 0 degrees of freedom: twice a gamma value of shape
-    // k / 2, by the squeeze-and-reject method on a cubed normal value, which
-    // takes constant time for any k (up to 2^31 and beyond). For shape below
-    // one the gamma value of shape + 1 is scaled by U^(1 / shape).
+    // Chi-square with k > 0 degrees of freedom; see Chi_square_variate.
     double Chi_square(double k);
 
 private:
-    double Gamma(double shape);
-
     std::mt19937_64 engine;
-    double spare_normal = 0;
-    bool has_spare_normal = false;
+};
+
+// Chi-square draws with k > 0 degrees of freedom, the constants of the
+// method worked out once for many draws: twice a gamma value of shape k / 2,
+// by the squeeze-and-reject method on a cubed normal value, which takes
+// constant time for any k (up to 2^31 and beyond). For shape below one the
+// gamma value of shape + 1 is scaled by U^(1 / shape).
+class Chi_square_variate {
+public:
+    explicit Chi_square_variate(double k);
+    double Draw(Random_draws& random) const;
+
+private:
+    double d = 0;
+    double c = 0;
+    // 1 / shape for a shape below one, else 0.
+    double inverse_shape = 0;
 };
 
 } // namespace analysis

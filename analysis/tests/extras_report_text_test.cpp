@@ -115,15 +115,15 @@ TEST(ExtrasReportText, WorkedExampleAtTheDefaultSeed)
     auto d = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60, 100);
     auto lines = analysis::Extras_report_lines(Zcc_x, Zcc_y, x, y, d);
     const std::vector<std::pair<size_t, std::string>> expected = {
-        {6, " Ergebnis: p(einseitig) = 0.00878"},
-        {8, " im Test X = 0.877562% (95% CI = 0.015592% to 4.334589%)"},
-        {9, " Kredibilitätsintervall für Z-CC im Test X (95% CI = -3.605 to -1.713)"},
-        {12, " Ergebnis: p(einseitig) = 0.50042"},
-        {14, " im Test Y = 49.957587% (95% CI = 32.999484% to 66.964772%)"},
-        {15, " Kredibilitätsintervall für Z-CC im Test Y (95% CI = -0.440 to 0.439)"},
-        {18, " Ergebnis: p(zweiseitig) = 0.01767"},
-        {19, " Z-DCC = -2.667 (95% CI = -3.812 to -1.655)"},
-        {21, " 0.883413% (95% CI = 0.006883% to 4.900334%)"},
+        {6, " Ergebnis: p(einseitig) = 0.00866"},
+        {8, " im Test X = 0.866336% (95% CI = 0.015649% to 4.298386%)"},
+        {9, " Kredibilitätsintervall für Z-CC im Test X (95% CI = -3.604 to -1.717)"},
+        {12, " Ergebnis: p(einseitig) = 0.50035"},
+        {14, " im Test Y = 49.965081% (95% CI = 32.997126% to 66.766981%)"},
+        {15, " Kredibilitätsintervall für Z-CC im Test Y (95% CI = -0.440 to 0.433)"},
+        {18, " Ergebnis: p(zweiseitig) = 0.01764"},
+        {19, " Z-DCC = -2.667 (95% CI = -3.812 to -1.650)"},
+        {21, " 0.881977% (95% CI = 0.006898% to 4.950880%)"},
     };
     ASSERT_EQ(lines.size(), Expected_comma.size());
     for (const auto& [index, line] : expected) EXPECT_EQ(lines[index], line) << "line " << index + 1;

@@ -47,7 +47,7 @@ TEST(RandomDraws, SameSeedSameStreamOtherSeedOtherStream)
 TEST(RandomDraws, NormalStreamOfTheDefaultSeedIsPinned)
 {
     Random_draws random(analysis::Default_seed);
-    const double expected[] = {0.075951652793158325, 0.38523289386209109, -0.96326133841296224, -0.24063743255205092};
+    const double expected[] = {0.17428856913537111, 1.9300889731073188, -2.3707988410600978, -1.0250597296063197};
     for (double value : expected) EXPECT_NEAR(random.Normal(), value, 1e-12);
 }
 
@@ -99,7 +99,8 @@ TEST(RandomDraws, NormalMomentsAndQuantiles)
     // The variance of a sample variance of normal values is 2 sigma^4 / (n - 1).
     EXPECT_NEAR(m.variance, 1, 4 * std::sqrt(2 / (n - 1)));
     boost::math::normal standard;
-    for (double q : {0.001, 0.025, 0.16, 0.5, 0.84, 0.975, 0.999})
+    // The outer levels lie in the tail beyond the base strip (|z| > 3.654).
+    for (double q : {0.00005, 0.001, 0.025, 0.16, 0.5, 0.84, 0.975, 0.999, 0.99995})
         Expect_fraction_below(values, boost::math::quantile(standard, q), q, "normal");
 }
 

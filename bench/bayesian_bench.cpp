@@ -1,0 +1,67 @@
+// Time of one patient's extras: the Bayesian deficit tests on both tasks and
+// the Bayesian standardized difference test, each at the default 100,000
+// draws. For reference in the same binary, the variates those tests use
+// (per deficit draw one chi-square and one normal, per difference draw two
+// chi-square and three normal values) from the standard library's
+// distribution classes and from our own generator.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "bayesian_tests.h"
+#include "random_draws.h"
+
+namespace {
+
+// The worked example: a patient 40 points below the mean on X, at the mean
+// on Y, against 20 controls with r = 0.5.
+void BM_One_patient_extras(benchmark::State& state)
+{
+    analysis::Draw_options options;
+    options.prior = state.range(0) ? analysis::Prior::calibrated : analysis::Prior::standard;
+    for (auto _ : state) {
+        auto x = analysis::Bayesian_deficit_test(100, 15, 20, 60, options);
+        auto y = analysis::Bayesian_deficit_test(100, 15, 20, 100, options);
+        auto d = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60, 100, options);
+        benchmark::DoNotOptimize(x.p + y.p + d.p);
+    }
+}
+BENCHMARK(BM_One_patient_extras)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond);
+
+template <class Chi_square, class Normal>
+double Extras_variates(Chi_square chi_square, Normal normal)
+{
+    const int draws = analysis::Default_draws;
+    double sum = 0;
+    for (int test = 0; test < 2; ++test)
+        for (int i = 0; i < draws; ++i) sum += chi_square(19.0) + normal();
+    for (int i = 0; i < draws; ++i) sum += chi_square(20.0) + chi_square(19.0) + normal() + normal() + normal();
+    return sum;
+}
+
+void BM_Extras_variates_standard_library(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::mt19937_64 engine(analysis::Default_seed);
+        std::normal_distribution<double> normal;
+        std::chi_squared_distribution<double> chi_19(19.0), chi_20(20.0);
+        auto chi_square = [&](double k) { return k == 19.0 ? chi_19(engine) : chi_20(engine); };
+        benchmark::DoNotOptimize(Extras_variates(chi_square, [&] { return normal(engine); }));
+    }
+}
+BENCHMARK(BM_Extras_variates_standard_library)->Unit(benchmark::kMillisecond);
+
+void BM_Extras_variates_own(benchmark::State& state)
+{
+    for (auto _ : state) {
+        analysis::Random_draws random(analysis::Default_seed);
+        auto chi_square = [&](double k) { return random.Chi_square(k); };
+        benchmark::DoNotOptimize(Extras_variates(chi_square, [&] { return random.Normal(); }));
+    }
+}
+BENCHMARK(BM_Extras_variates_own)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
