@@ -15,6 +15,14 @@
 //                     the standard scale
 // with S the control covariance matrix from sX, sY and r.
 //
+// Both tests work in units of the control standard deviations, about the
+// control means: every figure they report is a standardized score or a
+// probability, so the draws come out the same in exact arithmetic, and no
+// scale of the inputs, however large or small, can overflow a draw. In those
+// units S is the correlation matrix, and the deficit test's
+// z = (x - mu) / sigma becomes z0 sqrt(psi / (n - 1)) - w / sqrt(n), with
+// z0 = (x - m) / s and w the standard normal value behind mu.
+//
 // Probabilities Phi(z) = erfc(-z / sqrt 2) / 2 hold their relative accuracy
 // far into both tails.
 
@@ -57,24 +65,33 @@ void Check_sample(double m, double s, int n, int smallest_n)
 
 void Check_score(double x) { Raise_if(!std::isfinite(x), "Der Testwert des Patienten ist keine endliche Zahl."); }
 
+// The score in control standard deviations from the control mean.
+double Standardized(double x, double m, double s)
+{
+    Check_score(x);
+    double z = (x - m) / s;
+    Raise_if(!std::isfinite(z), "Der Abstand des Patienten von der Kontrollgruppe ist zu groß für die Bayes-Verfahren.");
+    return z;
+}
+
 // A 2 x 2 covariance matrix: the upper triangle of a symmetric matrix.
 struct Covariance {
     double xx, xy, yy;
 };
 
-// Draws Sigma ~ IW(nu, c S) given the Cholesky factor of S^-1 / c (lower
-// triangle l11, l21, l22).
+// Draws Sigma ~ IW(nu, c R), R the correlation matrix of r, from the
+// Cholesky factor of R^-1 / c (lower triangle l11, l21, l22).
 class Inverse_wishart {
 public:
-    Inverse_wishart(double sX, double sY, double r, double c, double nu)
+    Inverse_wishart(double r, double c, double nu)
         : chi_square_nu(nu), chi_square_nu_1(nu - 1)
     {
-        // Closed form of the Cholesky factor of S^-1, scaled by 1 / sqrt(c).
+        // Closed form of the Cholesky factor of R^-1, scaled by 1 / sqrt(c).
         double root_c = std::sqrt(c);
         double root_1_r2 = std::sqrt((1 - r) * (1 + r));
-        l11 = 1 / (sX * root_1_r2 * root_c);
-        l21 = -r / (sY * root_1_r2 * root_c);
-        l22 = 1 / (sY * root_c);
+        l11 = 1 / (root_1_r2 * root_c);
+        l21 = -r / (root_1_r2 * root_c);
+        l22 = 1 / root_c;
     }
 
     Covariance Draw(Random_draws& random) const
@@ -105,7 +122,7 @@ Bayesian_deficit Bayesian_deficit_test(double m, double s, int n, double x, cons
 {
     Check_options(options);
     Check_sample(m, s, n, 2);
-    Check_score(x);
+    const double z0 = Standardized(x, m, s);
 
     Random_draws random(options.seed);
     const double df = n - 1.0;
@@ -119,9 +136,7 @@ Bayesian_deficit Bayesian_deficit_test(double m, double s, int n, double x, cons
     double tail_sum = 0;
     for (int i = 0; i < options.draws; ++i) {
         double psi = chi_square.Draw(random);
-        double sigma = s * std::sqrt(df / psi);
-        double mu = m + sigma * random.Normal() / root_n;
-        double zi = (x - mu) / sigma;
+        double zi = z0 * std::sqrt(psi / df) - random.Normal() / root_n;
         z.push_back(zi);
         tail_sum += Phi(below ? zi : -zi);
     }
@@ -150,12 +165,12 @@ Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, do
     Check_sample(mX, sX, n, smallest_n);
     Check_sample(mY, sY, n, smallest_n);
     Raise_if(!(r > -1 && r < 1), "Die Korrelation muss zwischen -1 und +1 liegen.");
-    Check_score(x);
-    Check_score(y);
+    const double zx0 = Standardized(x, mX, sX);
+    const double zy0 = Standardized(y, mY, sY);
 
     const double nu = calibrated ? n - 2.0 : static_cast<double>(n);
     const double scale = calibrated ? n - 2.0 : n - 1.0;
-    const Inverse_wishart posterior(sX, sY, r, scale, nu);
+    const Inverse_wishart posterior(r, scale, nu);
     const double root_n = std::sqrt(static_cast<double>(n));
     const long long max_tries = static_cast<long long>(options.draws) * Max_tries_per_draw;
 
@@ -176,16 +191,17 @@ Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, do
             double u = random.Uniform();
             if (u * u > (1 - rho) * (1 + rho)) continue;
         }
-        // mu = means + L (z1, z2) / sqrt(n), L the Cholesky factor of Sigma.
+        // mu = means + L (z1, z2) / sqrt(n), L the Cholesky factor of Sigma;
+        // the means are 0 here.
         double l21 = sigma.xy / root_xx;
         // Rounding can take the difference a hair below zero when rho is near +-1.
         double l22 = std::sqrt(std::max(0.0, sigma.yy - l21 * l21));
         double z1 = random.Normal();
         double z2 = random.Normal();
-        double mu_x = mX + root_xx * z1 / root_n;
-        double mu_y = mY + (l21 * z1 + l22 * z2) / root_n;
-        double z_x = (x - mu_x) / root_xx;
-        double z_y = (y - mu_y) / root_yy;
+        double mu_x = root_xx * z1 / root_n;
+        double mu_y = (l21 * z1 + l22 * z2) / root_n;
+        double z_x = (zx0 - mu_x) / root_xx;
+        double z_y = (zy0 - mu_y) / root_yy;
         double z = (z_x - z_y) / std::sqrt(2 - 2 * rho);
         double half_p = Phi(-std::fabs(z));
         zdcc.push_back(z);
@@ -199,7 +215,7 @@ Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, do
     result.tries_exhausted = result.draws < options.draws;
     result.seed = options.seed;
     result.prior = options.prior;
-    const double sample_zdcc = ((x - mX) / sX - (y - mY) / sY) / std::sqrt(2 - 2 * r);
+    const double sample_zdcc = (zx0 - zy0) / std::sqrt(2 - 2 * r);
     if (result.draws == 0) {
         constexpr double None = std::numeric_limits<double>::quiet_NaN();
         result.p = None;

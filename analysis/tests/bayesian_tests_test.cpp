@@ -283,6 +283,27 @@ TEST(BayesianTests, SameSeedSameFiguresOtherSeedOthers)
     EXPECT_NE(analysis::Bayesian_deficit_test(100, 15, 20, 60, options).p, a.p);
 }
 
+// Every figure is a standardized score or a probability, so the units of
+// the scores do not matter; scales near the ends of the double range must
+// not overflow a draw.
+TEST(BayesianTests, UnitsOfTheScoresDoNotMatter)
+{
+    Draw_options options{20'000, 7, Prior::standard};
+    auto deficit = analysis::Bayesian_deficit_test(100, 16, 20, 60, options);
+    auto deficit_tiny = analysis::Bayesian_deficit_test(0x1p-1000, 0x1p-1000, 20, -1.5 * 0x1p-1000, options);
+    EXPECT_NEAR(deficit_tiny.p, deficit.p, 1e-12);
+    EXPECT_NEAR(deficit_tiny.zcc_lo, deficit.zcc_lo, 1e-12);
+    for (Prior prior : {Prior::standard, Prior::calibrated}) {
+        options.prior = prior;
+        auto difference = analysis::Bayesian_difference_test(100, 16, 100, 16, 0.5, 20, 60, 100, options);
+        auto difference_wide = analysis::Bayesian_difference_test(0, 0x1p1000, 0, 0x1p-1000, 0.5, 20,
+                                                                  -2.5 * 0x1p1000, 0, options);
+        EXPECT_NEAR(difference_wide.p, difference.p, 1e-12);
+        EXPECT_NEAR(difference_wide.zdcc.lower, difference.zdcc.lower, 1e-12);
+        EXPECT_NEAR(difference_wide.pct.upper, difference.pct.upper, 1e-10);
+    }
+}
+
 struct Refused_case {
     const char* name;
     double sX, r;
@@ -311,6 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused_case{"zero_sd", 0, 0, 10, 0, {}},
                     Refused_case{"nan_sd", NAN, 0, 10, 0, {}},
                     Refused_case{"infinite_score", 1, 0, 10, INFINITY, {}},
+                    Refused_case{"score_too_far_for_its_sd", 1e-300, 0, 10, 1e300, {}},
                     Refused_case{"r_one", 1, 1, 10, 0, {}},
                     Refused_case{"r_minus_one", 1, -1, 10, 0, {}},
                     Refused_case{"no_draws", 1, 0, 10, 0, {0, 1, Prior::standard}},

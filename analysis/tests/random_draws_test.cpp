@@ -104,6 +104,25 @@ TEST(RandomDraws, NormalMomentsAndQuantiles)
         Expect_fraction_below(values, boost::math::quantile(standard, q), q, "normal");
 }
 
+// Values beyond r = 3.6541528853610088, where the ziggurat's base strip
+// hands over to its own tail sampler, are rare (2.6e-4 of all), so the
+// quantile checks above barely see their shape. Their mean excess over r has
+// the closed form phi(r) / (1 - Phi(r)) - r, and their standard deviation is
+// below 1 / r.
+TEST(RandomDraws, NormalTailBeyondTheBaseStrip)
+{
+    const double r = 3.6541528853610088;
+    Random_draws random(13);
+    double excess = 0, count = 0;
+    for (int i = 0; i < 16'000'000; ++i) {
+        double z = std::fabs(random.Normal());
+        if (z > r) excess += z - r, ++count;
+    }
+    boost::math::normal standard;
+    double mills = boost::math::pdf(standard, r) / boost::math::cdf(boost::math::complement(standard, r));
+    EXPECT_NEAR(excess / count, mills - r, 4 / r / std::sqrt(count));
+}
+
 // Shapes below one take the scaled branch (k = 0.5, 1); large k must keep
 // its shape where a sum of squares would be out of the question.
 class ChiSquare : public testing::TestWithParam<double> {};
