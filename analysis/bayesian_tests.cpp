@@ -231,4 +231,10 @@ Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, do
     return result;
 }
 
+Bayesian_difference Bayesian_difference_test(const Inputs& inputs, const Draw_options& options)
+{
+    const auto& c = inputs.control;
+    return Bayesian_difference_test(c.mX, c.sX, c.mY, c.sY, c.r, c.n, inputs.patient.x, inputs.patient.y, options);
+}
+
 } // namespace analysis

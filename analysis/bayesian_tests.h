@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "analysis_types.h"
 #include "random_draws.h"
 
 namespace analysis {
@@ -102,5 +103,7 @@ Bayesian_deficit Bayesian_deficit_test(double m, double s, int n, double x, cons
 // zDCC = (zX - zY) / sqrt(2 - 2 rho).
 Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, double sY, double r, int n, double x,
                                              double y, const Draw_options& options = {});
+// The same for the inputs of one analysis.
+Bayesian_difference Bayesian_difference_test(const Inputs& inputs, const Draw_options& options = {});
 
 } // namespace analysis

@@ -272,6 +272,9 @@ TEST(BayesianTests, SameSeedSameFiguresOtherSeedOthers)
         auto b = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60, 100, options);
         EXPECT_TRUE(a == b);
         EXPECT_EQ(a.seed, 99u);
+        analysis::Inputs inputs{{100, 15, 90, 12, 0.5, 20, 20}, {60, 100}};
+        EXPECT_TRUE(analysis::Bayesian_difference_test(inputs, options) ==
+                    analysis::Bayesian_difference_test(100, 15, 90, 12, 0.5, 20, 60, 100, options));
         options.seed = 100;
         EXPECT_NE(analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60, 100, options).p, a.p);
     }
