@@ -7,12 +7,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "bayesian_tests.h"
 #include "random_draws.h"
 
 namespace {
+
+// On a machine shared with other work the fastest of several repetitions
+// (--benchmark_repetitions=N) is the steadiest figure.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 // The worked example: a patient 40 points below the mean on X, at the mean
 // on Y, against 20 controls with r = 0.5.
@@ -27,7 +33,7 @@ void BM_One_patient_extras(benchmark::State& state)
         benchmark::DoNotOptimize(x.p + y.p + d.p);
     }
 }
-BENCHMARK(BM_One_patient_extras)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_One_patient_extras)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 template <class Chi_square, class Normal>
 double Extras_variates(Chi_square chi_square, Normal normal)
@@ -50,7 +56,7 @@ void BM_Extras_variates_standard_library(benchmark::State& state)
         benchmark::DoNotOptimize(Extras_variates(chi_square, [&] { return normal(engine); }));
     }
 }
-BENCHMARK(BM_Extras_variates_standard_library)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extras_variates_standard_library)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_Extras_variates_own(benchmark::State& state)
 {
@@ -60,7 +66,7 @@ void BM_Extras_variates_own(benchmark::State& state)
         benchmark::DoNotOptimize(Extras_variates(chi_square, [&] { return random.Normal(); }));
     }
 }
-BENCHMARK(BM_Extras_variates_own)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Extras_variates_own)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 } // namespace
 
