@@ -4,6 +4,7 @@
 // the verdict). The report text, the tables of the command-line program and
 // the windows are views of these; nothing here holds text.
 
+#include <cstdint>
 #include <optional>
 
 namespace analysis {
@@ -65,6 +66,81 @@ struct Deficit_result {
     Noncentrality_interval noncentrality;
 };
 
+// ---- Effect sizes and the Bayesian tests, computed on request
+
+// The Bayesian tests' defaults: the same inputs give the same figures on
+// every run and machine.
+inline constexpr std::uint64_t Default_seed = 314159265;
+inline constexpr int Default_draws = 100000;
+
+enum class Prior { standard, calibrated };
+
+struct Draw_options {
+    // Under the calibrated prior the number of draws kept.
+    int draws = Default_draws;
+    std::uint64_t seed = Default_seed;
+    // Used by the difference test only.
+    Prior prior = Prior::standard;
+};
+
+// An estimate with the limits of its 95% interval.
+struct Interval_estimate {
+    double value = 0;
+    double lower = 0;
+    double upper = 0;
+
+    bool operator==(const Interval_estimate&) const = default;
+};
+
+struct Bayesian_deficit {
+    // Mean of the one-tailed p: Phi(z) for a score below the mean, 1 - Phi(z)
+    // from the mean up.
+    double p = 0;
+    // Percentage of controls below the patient, 100 times the mean of Phi(z),
+    // between the 2.5th and 97.5th percentiles of 100 Phi(z).
+    Interval_estimate pct;
+    // Credible interval of the patient's standardized score Z-CC: the 2.5th
+    // and 97.5th percentiles of z.
+    double zcc_lo = 0;
+    double zcc_hi = 0;
+    int draws = 0;
+    std::uint64_t seed = 0;
+
+    bool operator==(const Bayesian_deficit&) const = default;
+};
+
+struct Bayesian_difference {
+    // Mean of the two-tailed p = 2 Phi(-|zDCC|).
+    double p = 0;
+    // Percentage of controls with a more extreme difference, 100 times the
+    // mean of p / 2, between the 2.5th and 97.5th percentiles of 100 p / 2.
+    Interval_estimate pct;
+    // Z-DCC of the sample figures, (zX - zY) / sqrt(2 - 2r), between the
+    // 2.5th and 97.5th percentiles of the drawn zDCC.
+    Interval_estimate zdcc;
+    // Draws kept; fewer than requested only when tries ran out.
+    int draws = 0;
+    // Draws made, kept or not (equal to draws under the standard prior).
+    long long tries = 0;
+    // The calibrated prior's rejections used up draws * Max_tries_per_draw
+    // tries before the requested number was kept; the figures rest on the
+    // draws kept.
+    bool tries_exhausted = false;
+    std::uint64_t seed = 0;
+    Prior prior = Prior::standard;
+
+    bool operator==(const Bayesian_difference&) const = default;
+};
+
+// The effect sizes with their intervals and the Bayesian tests of one run.
+struct Extras {
+    // Z-CC = (score - mean) / SD, with the noncentrality limits of the
+    // abnormality interval divided by sqrt(n).
+    Interval_estimate zcc_x, zcc_y;
+    Bayesian_deficit deficit_x, deficit_y;
+    Bayesian_difference difference;
+};
+
 enum class Verdict { strong_dissociation, classical_dissociation, no_dissociation };
 
 struct Analysis_result {
@@ -73,6 +149,7 @@ struct Analysis_result {
     Difference_result difference;
     Deficit_result deficit_x, deficit_y;
     Verdict verdict = Verdict::no_dissociation;
+    std::optional<Extras> extras; // only when asked for
 };
 
 } // namespace analysis

@@ -16,16 +16,6 @@
 
 namespace analysis {
 
-enum class Prior { standard, calibrated };
-
-struct Draw_options {
-    // Under the calibrated prior the number of draws kept.
-    int draws = Default_draws;
-    std::uint64_t seed = Default_seed;
-    // Used by the difference test only.
-    Prior prior = Prior::standard;
-};
-
 // More draws would need hundreds of megabytes for the percentiles.
 inline constexpr int Max_draws = 10'000'000;
 // The calibrated prior stops after this many tries per requested draw; only
@@ -39,55 +29,6 @@ inline constexpr int Max_tries_per_draw = 100;
 class EBayesian_argument_error : public std::invalid_argument {
 public:
     explicit EBayesian_argument_error(const std::string& what);
-};
-
-// An estimate with the limits of its 95% interval.
-struct Interval_estimate {
-    double value = 0;
-    double lower = 0;
-    double upper = 0;
-
-    bool operator==(const Interval_estimate&) const = default;
-};
-
-struct Bayesian_deficit {
-    // Mean of the one-tailed p: Phi(z) for a score below the mean, 1 - Phi(z)
-    // from the mean up.
-    double p = 0;
-    // Percentage of controls below the patient, 100 times the mean of Phi(z),
-    // between the 2.5th and 97.5th percentiles of 100 Phi(z).
-    Interval_estimate pct;
-    // Credible interval of the patient's standardized score Z-CC: the 2.5th
-    // and 97.5th percentiles of z.
-    double zcc_lo = 0;
-    double zcc_hi = 0;
-    int draws = 0;
-    std::uint64_t seed = 0;
-
-    bool operator==(const Bayesian_deficit&) const = default;
-};
-
-struct Bayesian_difference {
-    // Mean of the two-tailed p = 2 Phi(-|zDCC|).
-    double p = 0;
-    // Percentage of controls with a more extreme difference, 100 times the
-    // mean of p / 2, between the 2.5th and 97.5th percentiles of 100 p / 2.
-    Interval_estimate pct;
-    // Z-DCC of the sample figures, (zX - zY) / sqrt(2 - 2r), between the
-    // 2.5th and 97.5th percentiles of the drawn zDCC.
-    Interval_estimate zdcc;
-    // Draws kept; fewer than requested only when tries ran out.
-    int draws = 0;
-    // Draws made, kept or not (equal to draws under the standard prior).
-    long long tries = 0;
-    // The calibrated prior's rejections used up draws * Max_tries_per_draw
-    // tries before the requested number was kept; the figures rest on the
-    // draws kept.
-    bool tries_exhausted = false;
-    std::uint64_t seed = 0;
-    Prior prior = Prior::standard;
-
-    bool operator==(const Bayesian_difference&) const = default;
 };
 
 // Control mean m, standard deviation s and size n; the patient's score x.

@@ -44,10 +44,9 @@ void Add_deficit_block(std::vector<std::string>& lines, const std::string& task,
 
 } // namespace
 
-std::vector<std::string> Extras_report_lines(const Interval_estimate& zcc_x, const Interval_estimate& zcc_y,
-                                             const Bayesian_deficit& deficit_x, const Bayesian_deficit& deficit_y,
-                                             const Bayesian_difference& difference)
+std::vector<std::string> Extras_report_lines(const Extras& extras)
 {
+    const auto& [zcc_x, zcc_y, deficit_x, deficit_y, difference] = extras;
     std::vector<std::string> lines;
     lines.push_back("");
     lines.push_back(" EFFEKTSTÄRKEN UND BAYES-VERFAHREN:");

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <random>
 
+#include "analysis_types.h"
+
 namespace analysis {
 
-inline constexpr std::uint64_t Default_seed = 314159265;
-inline constexpr int Default_draws = 100000;
 
 class Random_draws {
 public:

@@ -4,6 +4,7 @@
 #include "report_text.h"
 
 #include "Raruzid_Izivid_Oravuv.h"
+#include "extras_report_text.h"
 #include "number_format.h"
 #include "settings.h"
 
@@ -110,6 +111,10 @@ std::vector<std::string> Report_lines(const Analysis_result& r, const Report_con
     case Verdict::no_dissociation:
         lines.push_back(" Der Patient erfüllt weder die Kriterien für eine starke noch für eine klassische Dissoziation.");
         break;
+    }
+    if (r.extras) {
+        const auto extras = Extras_report_lines(*r.extras);
+        lines.insert(lines.end(), extras.begin(), extras.end());
     }
     return lines;
 }

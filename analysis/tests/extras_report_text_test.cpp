@@ -83,12 +83,12 @@ TEST(ExtrasReportText, LinesUnderBothSeparators)
     auto difference = Difference(analysis::Prior::standard);
     {
         platform::Recorder recorder(',');
-        Expect_lines(analysis::Extras_report_lines(Zcc_x, Zcc_y, Deficit_x, Deficit_y, difference), Expected_comma);
+        Expect_lines(analysis::Extras_report_lines({Zcc_x, Zcc_y, Deficit_x, Deficit_y, difference}), Expected_comma);
     }
     platform::Recorder recorder('.');
     std::vector<std::string> expected_point;
     for (const auto& line : Expected_comma) expected_point.push_back(With_point(line));
-    Expect_lines(analysis::Extras_report_lines(Zcc_x, Zcc_y, Deficit_x, Deficit_y, difference), expected_point);
+    Expect_lines(analysis::Extras_report_lines({Zcc_x, Zcc_y, Deficit_x, Deficit_y, difference}), expected_point);
 }
 
 TEST(ExtrasReportText, CalibratedPriorAndItsRejectionWarning)
@@ -98,7 +98,7 @@ TEST(ExtrasReportText, CalibratedPriorAndItsRejectionWarning)
     difference.draws = 3;
     difference.tries = 100000;
     difference.tries_exhausted = true;
-    auto lines = analysis::Extras_report_lines(Zcc_x, Zcc_y, Deficit_x, Deficit_y, difference);
+    auto lines = analysis::Extras_report_lines({Zcc_x, Zcc_y, Deficit_x, Deficit_y, difference});
     ASSERT_EQ(lines.size(), Expected_comma.size() + 1);
     EXPECT_EQ(lines[17], " Bayesianischer standardisierter Differenztest (kalibrierter Prior):");
     EXPECT_EQ(lines[22], " Achtung: Nach 100000 Versuchen wurden nur 3 Ziehungen angenommen.");
@@ -113,7 +113,7 @@ TEST(ExtrasReportText, WorkedExampleAtTheDefaultSeed)
     auto x = analysis::Bayesian_deficit_test(100, 15, 20, 60);
     auto y = analysis::Bayesian_deficit_test(100, 15, 20, 100);
     auto d = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60, 100);
-    auto lines = analysis::Extras_report_lines(Zcc_x, Zcc_y, x, y, d);
+    auto lines = analysis::Extras_report_lines({Zcc_x, Zcc_y, x, y, d});
     const std::vector<std::pair<size_t, std::string>> expected = {
         {6, " Ergebnis: p(einseitig) = 0.00866"},
         {8, " im Test X = 0.866336% (95% CI = 0.015649% to 4.298386%)"},

@@ -29,7 +29,7 @@ std::vector<std::string> Report(const std::array<std::string, 8>& texts, int tes
 {
     Set_application_texts();
     analysis::Report_context context{texts, Captions, "Benutzer Notizen:", std::move(comments), results_hold_text};
-    auto outcome = analysis::Run_analysis(context, analysis::Difference_test_of(test_choice), {});
+    auto outcome = analysis::Run_analysis(context, {analysis::Difference_test_of(test_choice)}, {});
     EXPECT_EQ(outcome.failed_field, 0);
     return outcome.report_lines;
 }

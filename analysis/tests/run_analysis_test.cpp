@@ -35,7 +35,7 @@ TEST(Run_analysis, BadFieldWarnsOnceAndStoresNothing)
     // warning of its own.
     const std::array<std::string, 8> texts = {"100", "15", "100", "0", "0.5", "20", "x", "100"};
     Store_log log;
-    auto outcome = analysis::Run_analysis(Context(texts), analysis::Difference_test::revised_standardized,
+    auto outcome = analysis::Run_analysis(Context(texts), {analysis::Difference_test::revised_standardized},
                                           [&](const auto& accepted) { log.stored.push_back(accepted); });
     EXPECT_EQ(outcome.failed_field, 4);
     EXPECT_TRUE(log.stored.empty());
@@ -50,7 +50,7 @@ TEST(Run_analysis, StoresTheAcceptedTextsBeforeComputing)
     Recorder recorder;
     analysis::Test_choice = 2;
     Store_log log;
-    auto outcome = analysis::Run_analysis(Context(Worked_example), analysis::Difference_test::unstandardized,
+    auto outcome = analysis::Run_analysis(Context(Worked_example), {analysis::Difference_test::unstandardized},
                                           [&](const auto& accepted) {
                                               log.stored.push_back(accepted);
                                               // Nothing of this run is decided yet.
@@ -76,7 +76,7 @@ TEST(Run_analysis, AFailedStoreComputesNothingAndItsErrorComesOut)
     for (const auto& texts : {Worked_example, absurd}) {
         std::string error;
         try {
-            analysis::Run_analysis(Context(texts), analysis::Difference_test::revised_standardized,
+            analysis::Run_analysis(Context(texts), {analysis::Difference_test::revised_standardized},
                                    [](const auto&) { throw std::runtime_error("Disk full"); });
         } catch (const std::exception& e) {
             error = e.what();
@@ -91,7 +91,7 @@ TEST(Run_analysis, TheAbsurdInputsFailAfterTheStore)
     Recorder recorder;
     const std::array<std::string, 8> absurd = {"0", "0.0001", "0", "1", "0", "20", "999999", "0"};
     int stores = 0;
-    EXPECT_THROW(analysis::Run_analysis(Context(absurd), analysis::Difference_test::revised_standardized,
+    EXPECT_THROW(analysis::Run_analysis(Context(absurd), {analysis::Difference_test::revised_standardized},
                                         [&](const auto&) { ++stores; }),
                  analysis::ESearch_range_error);
     EXPECT_EQ(stores, 1);

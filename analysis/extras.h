@@ -1,0 +1,15 @@
+#pragma once
+// The effect sizes and the Bayesian tests of one analysis, asked for beside
+// the significance tests.
+
+#include "analysis_types.h"
+
+namespace analysis {
+
+// Z-CC of each score with its 95% interval from the noncentrality limits the
+// analysis already found, and the Bayesian deficit and standardized
+// difference tests over the draws of options. Throws
+// EBayesian_argument_error for inputs the draws cannot start from.
+Extras Compute_extras(const Analysis_result& result, const Draw_options& options);
+
+} // namespace analysis
