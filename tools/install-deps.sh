@@ -10,6 +10,8 @@ packages=(
   xvfb xauth
   # tools/screenshots.sh drives the program with xdotool and grabs its windows with import.
   xdotool imagemagick
+  # tools/test-package.sh builds, validates and installs the Debian package.
+  dpkg-dev lintian desktop-file-utils appstream
 )
 
 missing=()

@@ -22,6 +22,7 @@
 #include "TemplateResults.h"
 #include "analysis.h"
 #include "control_data_file.h"
+#include "control_data_location.h"
 #include "form_parts.h"
 #include "host.h"
 #include "input_guards.h"
@@ -225,10 +226,22 @@ void TfrmTemplate::FormCreate()
     LoadPreviousData();
 }
 
+namespace {
+
+// Where the running program may keep its control-data file.
+control_data::Places Program_places()
+{
+    return {Raruzid_Izivid_Oravuv::Executable_folder(), control_data::User_data_folder(), Data_file_name};
+}
+
+} // namespace
+
+// A folder given by the caller is the file's only home. Otherwise a program
+// that may not write beside itself keeps the file in the user's data folder.
 std::string TfrmTemplate::Data_file_path() const
 {
-    std::string folder = data_folder ? *data_folder : Raruzid_Izivid_Oravuv::Executable_folder();
-    return control_data::Data_file_path(folder, Data_file_name);
+    if (data_folder) return control_data::Data_file_path(*data_folder, Data_file_name);
+    return control_data::Path_to_read(Program_places());
 }
 
 void TfrmTemplate::LoadPreviousData()
@@ -245,7 +258,17 @@ void TfrmTemplate::LoadPreviousData()
     }
 }
 
-void TfrmTemplate::SaveCurrentData() { control_data::Save(Data_file_path(), Field_texts()); }
+void TfrmTemplate::SaveCurrentData()
+{
+    std::string path;
+    if (data_folder) {
+        path = control_data::Data_file_path(*data_folder, Data_file_name);
+    } else {
+        path = control_data::Path_to_save(Program_places());
+        control_data::Create_folder(path.substr(0, path.rfind('/')));
+    }
+    control_data::Save(path, Field_texts());
+}
 
 void TfrmTemplate::DescripFldChange()
 {
