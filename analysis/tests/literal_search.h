@@ -66,18 +66,24 @@ inline long double Literal_noncentrality_limit(long double df, long double v, lo
     return mid;
 }
 
+// Whether the analysis first skipped the search: the limit lies beyond 6.5
+// standard deviates, on the side of v.
+inline bool Literal_cut_off(int n, double v, long double q)
+{
+    const long double tail_end = std::copysign(6.5 * std::sqrt(static_cast<double>(n)), v);
+    return v != 0 && std::fabs(tail_end) < 32768.0L && Literal_root_beyond(n - 1, v, q, tail_end);
+}
+
 // The limit as the analysis first reported it: the search skipped where the
 // limit lies beyond 6.5 standard deviates, delta then the cut-off point.
 inline analysis::Limit Literal_abnormality_limit(int n, double v, long double q)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
     const long double df = n - 1;
-    if (v != 0) {
+    if (Literal_cut_off(n, v, q)) {
         const long double tail_end = std::copysign(6.5 * root_n, v);
-        if (std::fabs(tail_end) < 32768.0L && Literal_root_beyond(df, v, q, tail_end)) {
-            if (Literal_root_beyond(df, v, q, std::copysign(32768.0L, v))) throw analysis::ESearch_range_error();
-            return {tail_end, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n)};
-        }
+        if (Literal_root_beyond(df, v, q, std::copysign(32768.0L, v))) throw analysis::ESearch_range_error();
+        return {tail_end, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n)};
     }
     const long double delta = Literal_noncentrality_limit(df, v, q);
     return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
