@@ -12,17 +12,19 @@
 // Every bracket that search can reach halves down to a cell of width 2^-19
 // on the multiples of 2^-19, and the result is the midpoint of that cell. The
 // cell is found here in a few evaluations: a start at a closed-form estimate
-// of delta (the t variate's denominator taken as normal), then secant steps
-// on the probit of Cdf(v), which is nearly linear in delta, every trial point
-// kept on that grid, with halving as the fall-back. The search of the
-// definition is then replayed step by step: a step whose point lies outside
-// the cell (beyond a margin where rounding in Cdf could blur the side) is
-// decided by the side already known, any other by evaluating Cdf there. So
-// the result is the same number as that search gives, and the same inputs
-// leave the range of delta.
+// of delta, then secant steps on the probit of Cdf(v), which is nearly linear
+// in delta, every trial point kept on that grid, with halving as the
+// fall-back. The search of the definition is then replayed step by step: a
+// step whose point lies outside the cell (beyond a margin where rounding in
+// Cdf could blur the side) is decided by the side already known, any other by
+// evaluating Cdf there. So the result is the same number as that search
+// gives, and the same inputs leave the range of delta.
 //
-// Cdf costs about 5.7 |delta| series terms, so a limit near the end of the
-// range (|delta| = 32768) costs a few milliseconds per evaluation.
+// Cdf costs about 5.7 |delta| series terms, some milliseconds near the end of
+// the range (|delta| = 32768), where its rounding also blurs the side of
+// points thousands of cells from the root. Limits beyond 6.5 standard
+// deviates, whose percentages print the same wherever they lie, are therefore
+// searched only up to |delta| = 8192.
 
 #include "confidence_limits.h"
 
@@ -57,6 +59,7 @@ constexpr long double Infinity = std::numeric_limits<long double>::infinity();
 
 // Beyond this many standard deviates the percentage prints as 0 or 100.
 constexpr double Settled_tail = 6.5;
+
 
 long double Doubled(long double end)
 {
@@ -95,6 +98,8 @@ long double Normal_quantile(long double p)
 }
 
 long double On_grid(long double delta) { return std::nearbyint(delta / Cell) * Cell; }
+long double Grid_above(long double delta) { return std::floor(delta / Cell) * Cell + Cell; }
+long double Grid_below(long double delta) { return std::ceil(delta / Cell) * Cell - Cell; }
 
 // The search for the delta at which Cdf(v; df, delta) = q, and the sides of
 // the root it has learnt: every point below `above` has the root above it,
@@ -110,6 +115,9 @@ public:
     // below (Cdf(v) < q), 0 when it is delta itself.
     int Side(long double delta);
 
+    // Whether the estimate of the root lies between 0 and end.
+    bool Estimate_within(long double end) const { return estimate_ * end >= 0 && std::fabs(estimate_) < std::fabs(end); }
+
 private:
     struct Point {
         long double delta;
@@ -119,6 +127,7 @@ private:
     const Point& Evaluated(long double delta);
     int Side_of(const Point& point) const { return point.cdf > q_ ? 1 : point.cdf < q_ ? -1 : 0; }
     long double Probit_gap(const Point& point) const { return Normal_quantile(point.cdf) - probit_q_; }
+    long double Blur() const;
     void Find_cell();
 
     long double df_, v_, q_;
@@ -131,27 +140,25 @@ private:
     long double scale_ = 1;
     long double above_ = -Infinity; // evaluated, root above it
     long double below_ = Infinity;  // evaluated, root at or below it
-    long double margin_ = 0;
+    long double margin_ = Infinity;
 };
 
 Noncentrality_search::Noncentrality_search(long double df, long double v, long double q)
     : df_(df), v_(v), q_(q), probit_q_(Normal_quantile(q)), dist_(df, 1.0L)
 {
-    // T = (Z + delta) / S with S = sqrt(chi-square / df); with S taken as
-    // normal with its exact mean and variance, Cdf(v) = P(Z - v S <= -delta)
-    // is Normal_cdf((v E[S] - delta) / sqrt(1 + v^2 Var S)).
+    // T = (Z + delta) / S with S = sqrt(chi-square / df), so Cdf(v) = q where
+    // delta is the (1 - q)-quantile of v S - Z. The normal quantile is shared
+    // between the two terms by their standard deviations, and S's part of it
+    // taken through the cube-root normal approximation of the chi-square
+    // distribution, which keeps its skew: for small df and large |v| the root
+    // is nearly v times a quantile of S.
     const long double mean_s = std::sqrt(2 / df) * std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2));
-    const long double var_s = std::fmax(1 - mean_s * mean_s, 0.0L);
-    scale_ = std::sqrt(1 + v * v * var_s);
-    estimate_ = v * mean_s - probit_q_ * scale_;
-    // Where Cdf(v) changes less across a cell than its error, the side of a
-    // point near the root may come out either way; those points are always
-    // evaluated, never taken from the known sides. A quarter of the estimated
-    // slope allows for the estimate's error at small df.
-    const long double slope = Normal_density(probit_q_) / scale_ / 4;
-    const long double blur = Cdf_error / slope;
-    margin_ = std::isfinite(blur) && blur <= Cell ? 0 : blur;
-    if (!std::isfinite(margin_)) margin_ = Infinity;
+    const long double sd_s = std::sqrt(std::fmax(1 - mean_s * mean_s, 0.0L));
+    scale_ = std::sqrt(1 + v * v * sd_s * sd_s);
+    const long double z_s = -probit_q_ * std::fabs(v) * sd_s / scale_ * (v < 0 ? -1 : 1);
+    const long double c = 2 / (9 * df);
+    const long double cube_root = std::fmax(1 - c + z_s * std::sqrt(c), 0.05L);
+    estimate_ = v * cube_root * std::sqrt(cube_root) - probit_q_ / scale_;
 }
 
 const Noncentrality_search::Point& Noncentrality_search::Evaluated(long double delta)
@@ -173,31 +180,60 @@ int Noncentrality_search::Side(long double delta)
     return Side_of(Evaluated(delta));
 }
 
-// Narrows the known sides to one cell of the grid around the root, or to the
-// end of the range when the root lies beyond it.
+// How far from the root the side of a point may come out wrong: where Cdf(v)
+// changes less across that distance than its error. The slope is taken from
+// the point nearest the root whose value stands clear of the error, halved
+// for the curvature in between; before there is one, a quarter of the slope
+// of the estimate.
+long double Noncentrality_search::Blur() const
+{
+    const long double root = std::isfinite(above_ + below_) ? (above_ + below_) / 2 : std::isfinite(above_) ? above_ : below_;
+    long double slope = Normal_density(probit_q_) / scale_ / 4;
+    long double nearest = Infinity;
+    for (const Point& p : points_) {
+        const long double distance = std::fabs(p.delta - root);
+        if (std::fabs(p.cdf - q_) > 100 * Cdf_error && distance > 0 && distance < nearest) {
+            nearest = distance;
+            slope = std::fabs(p.cdf - q_) / distance / 2;
+        }
+    }
+    const long double blur = Cdf_error / slope;
+    return std::isfinite(blur) && blur > 0 ? blur : Infinity;
+}
+
+// Narrows the known sides to a cell of the grid around the root (or to the
+// blur, where that is wider), or to the end of the range when the root lies
+// beyond it.
 void Noncentrality_search::Find_cell()
 {
-    long double trial = On_grid(std::fmax(-Largest_bracket_end, std::fmin(Largest_bracket_end, estimate_)));
-    if (std::isnan(trial)) trial = 0;
+    // The points from outside (the cut-off, the range end) lie off the grid.
+    auto inside = [&](long double delta) { return std::fmax(Grid_above(above_), std::fmin(Grid_below(below_), delta)); };
+    long double trial = inside(On_grid(std::fmax(-Largest_bracket_end, std::fmin(Largest_bracket_end, estimate_))));
+    if (std::isnan(trial)) trial = inside(0);
     long double open_move = scale_ / 2; // the last move while the root lay on one side only
     int open_steps = 0;
-    long double width_before = Infinity, width_now = Infinity;
+    int same_side_steps = 0;
     for (;;) {
         const Point& last = Evaluated(trial);
-        if (below_ - above_ <= Cell) return;
         if (above_ >= Largest_bracket_end || below_ <= -Largest_bracket_end) return;
+        if (std::isfinite(above_ + below_) && (Grid_above(above_) > Grid_below(below_) || below_ - above_ <= Blur()))
+            return;
 
-        // A secant step on the probit of Cdf(v) through the last two points,
-        // or from the estimated slope after the first one.
-        const long double gap = Probit_gap(last);
-        long double next;
-        if (points_.size() == 1) {
-            next = last.delta + gap * scale_;
-        } else {
-            const Point& previous = points_[points_.size() - 2];
-            const long double previous_gap = Probit_gap(previous);
-            next = last.delta - gap * (last.delta - previous.delta) / (gap - previous_gap);
+        // A secant step on the probit of Cdf(v) through the last two points
+        // where it is finite (Cdf(v) is 0 or 1 far from the root), or from
+        // the estimated slope while there is only one.
+        const Point* secant[2] = {nullptr, nullptr};
+        for (auto p = points_.rbegin(); p != points_.rend() && !secant[1]; ++p)
+            if (std::isfinite(Probit_gap(*p))) (secant[0] ? secant[1] : secant[0]) = &*p;
+        long double next = std::numeric_limits<long double>::quiet_NaN();
+        if (secant[1]) {
+            const long double gap = Probit_gap(*secant[0]), previous_gap = Probit_gap(*secant[1]);
+            next = secant[0]->delta - gap * (secant[0]->delta - secant[1]->delta) / (gap - previous_gap);
+        } else if (secant[0]) {
+            next = secant[0]->delta + Probit_gap(*secant[0]) * scale_;
         }
+        if (points_.size() > 1)
+            same_side_steps = Side_of(points_[points_.size() - 2]) == Side_of(last) ? same_side_steps + 1 : 0;
 
         const bool closed = std::isfinite(above_) && std::isfinite(below_);
         if (!closed) {
@@ -211,16 +247,14 @@ void Noncentrality_search::Find_cell()
             if (!std::isfinite(move) || open_steps > 2) move = std::fmax(std::isfinite(move) ? move : 0, 2 * open_move);
             move = std::fmax(move, Cell);
             open_move = move;
-            next = On_grid(from + direction * std::fmin(move, Largest_bracket_end - direction * from));
-            if (next == from) next = from + direction * Cell;
+            next = inside(On_grid(from + direction * std::fmin(move, Largest_bracket_end - direction * from)));
         } else {
-            // Halving when two steps have not halved the bracket.
-            const long double width = below_ - above_;
-            const bool slow = width > width_before / 2;
-            width_before = width_now;
-            width_now = width;
-            if (slow || !(next > above_ && next < below_)) next = (above_ + below_) / 2;
-            next = std::fmax(above_ + Cell, std::fmin(below_ - Cell, On_grid(next)));
+            // Secant steps that keep landing on one side approach the root
+            // from there only; the step is then stretched to pass it, and
+            // the bracket halved when that does not help either.
+            if (same_side_steps >= 2) next = last.delta + 2 * (next - last.delta);
+            if (same_side_steps >= 4 || !(next > above_ && next < below_)) next = (above_ + below_) / 2;
+            next = inside(On_grid(next));
         }
         trial = next;
     }
@@ -229,6 +263,8 @@ void Noncentrality_search::Find_cell()
 long double Noncentrality_search::Result()
 {
     Find_cell();
+    margin_ = Blur();
+    if (margin_ <= Cell) margin_ = 0;
     long double lo = -1;
     long double hi = 1;
     while (Side(hi) > 0) {
@@ -274,16 +310,31 @@ Limit Abnormality_limit(int n, double v, long double q)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
     Noncentrality_search search(n - 1, v, q);
-    const long double delta = search.Result();
     // Beyond 6.5 standard deviates Normal_cdf is within 1e-9 of 0 or 1 and the
     // percentage prints as 0.000000 or 100.000000, but its integration can
     // settle early at isolated points out there (at 6.5986142286 it gives
     // 0.946): the percentage is taken at the cut-off point instead.
     if (v != 0) {
+        const int side = v > 0 ? 1 : -1;
         const long double tail_end = std::copysign(Settled_tail * root_n, v);
-        if (std::fabs(tail_end) < Largest_bracket_end && search.Side(tail_end) == (v > 0 ? 1 : -1))
-            return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n)};
+        // Where the root is expected short of the cut-off point, the search
+        // runs first, and the side of the cut-off then mostly follows from it.
+        const long double delta = search.Estimate_within(tail_end) ? search.Result() : Infinity;
+        if (std::fabs(tail_end) < Largest_bracket_end && search.Side(tail_end) == side) {
+            const double percent = 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n);
+            // Beyond the searched tail each distribution-function value costs
+            // milliseconds and rounding blurs the side of many points near the
+            // root: the search is spared, delta is the cut-off point.
+            if (std::fabs(tail_end) >= Searched_tail_end ||
+                search.Side(std::copysign(Searched_tail_end, v)) == side) {
+                if (search.Side(std::copysign(Largest_bracket_end, v)) == side) throw ESearch_range_error();
+                return {tail_end, percent};
+            }
+            return {std::isfinite(delta) ? delta : search.Result(), percent};
+        }
+        if (std::isfinite(delta)) return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
     }
+    const long double delta = search.Result();
     return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
 }
 

@@ -34,6 +34,9 @@ long double Noncentrality_limit(long double df, long double v, long double q);
 // 6.5 deviates.
 double Percentage_limit(int n, double v, long double q);
 
+// Limits beyond 6.5 standard deviates are searched up to this |delta|.
+inline constexpr long double Searched_tail_end = 8192.0L;
+
 // One limit of an abnormality estimate: the noncentrality delta found by the
 // search and the percentage it gives, 100 * Normal_cdf(delta / sqrt(n)).
 struct Limit {
@@ -41,8 +44,10 @@ struct Limit {
     double percent = 0;
 };
 
-// Percentage_limit with the delta behind it: always the delta the search
-// found, also where the percentage is that at 6.5 deviates.
+// Percentage_limit with the delta behind it: the delta the search found, also
+// where the percentage is that at 6.5 deviates. Only where the limit lies
+// beyond 6.5 deviates and beyond |delta| = Searched_tail_end is the search
+// spared, and delta the cut-off point, +-6.5 sqrt(n).
 Limit Abnormality_limit(int n, double v, long double q);
 
 } // namespace analysis

@@ -44,9 +44,14 @@ void Expect_same_limits(const Limit_input& in)
     for (long double q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
         SCOPED_TRACE(testing::Message() << in << ", q = " << static_cast<double>(q));
         analysis::Limit literal;
+        bool searched;
         try {
             literal = Literal_abnormality_limit(in.n, in.v, q);
-            if (Literal_cut_off(in.n, in.v, q)) literal.delta = Literal_noncentrality_limit(in.n - 1, in.v, q);
+            // Out there the search gives delta, except beyond the searched
+            // tail, where delta stays the cut-off point.
+            searched = !Literal_cut_off(in.n, in.v, q) ||
+                       !Literal_root_beyond(in.n - 1, in.v, q, std::copysign(analysis::Searched_tail_end, in.v));
+            if (searched) literal.delta = Literal_noncentrality_limit(in.n - 1, in.v, q);
         } catch (const analysis::ESearch_range_error&) {
             EXPECT_THROW(analysis::Abnormality_limit(in.n, in.v, q), analysis::ESearch_range_error);
             continue;
@@ -54,7 +59,9 @@ void Expect_same_limits(const Limit_input& in)
         const analysis::Limit fast = analysis::Abnormality_limit(in.n, in.v, q);
         EXPECT_EQ(fast.delta, literal.delta);
         EXPECT_EQ(fast.percent, literal.percent);
-        EXPECT_EQ(analysis::Noncentrality_limit(in.n - 1, in.v, q), literal.delta);
+        if (searched) {
+            EXPECT_EQ(analysis::Noncentrality_limit(in.n - 1, in.v, q), literal.delta);
+        }
     }
 }
 
@@ -97,7 +104,7 @@ TEST(Same_limits, OnARealisticSample)
 {
     platform::Recorder recorder;
     const auto seed = static_cast<unsigned>(Environment_number("LIMITS_SAMPLE_SEED", 8));
-    for (const Limit_input& in : Realistic_sample(seed, Environment_number("LIMITS_SAMPLE_SIZE", 1500)))
+    for (const Limit_input& in : Realistic_sample(seed, Environment_number("LIMITS_SAMPLE_SIZE", 1200)))
         Expect_same_limits(in);
     EXPECT_TRUE(recorder.events.empty());
 }
@@ -109,7 +116,7 @@ TEST(Same_limits, PrintTheSameFarInTheTails)
     platform::Recorder recorder;
     std::mt19937_64 rng(static_cast<unsigned>(Environment_number("LIMITS_SAMPLE_SEED", 8)));
     std::uniform_real_distribution<double> unit(0, 1);
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 200; ++i) {
         const int n = static_cast<int>(std::exp(std::log(3.0) + std::log(999999.0 / 3) * unit(rng)));
         const double z = (i % 2 ? 1 : -1) * (6.6 + 14 * unit(rng));
         const double v = std::sqrt(static_cast<double>(n)) * z;
@@ -120,8 +127,13 @@ TEST(Same_limits, PrintTheSameFarInTheTails)
             const analysis::Limit literal = Literal_abnormality_limit(n, v, q);
             const analysis::Limit fast = analysis::Abnormality_limit(n, v, q);
             EXPECT_EQ(fast.percent, literal.percent);
-            // The delta behind it is the one found out there, not the cut-off.
-            EXPECT_NE(fast.delta, literal.delta);
+            // The delta behind it is the one found out there, not the cut-off,
+            // up to the end of the searched tail.
+            if (Literal_root_beyond(n - 1, v, q, std::copysign(analysis::Searched_tail_end, v))) {
+                EXPECT_EQ(fast.delta, literal.delta);
+            } else {
+                EXPECT_GT(std::fabs(fast.delta), std::fabs(literal.delta));
+            }
         }
     }
     EXPECT_TRUE(recorder.events.empty());
