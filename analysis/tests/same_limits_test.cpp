@@ -1,10 +1,12 @@
 // The confidence limits against the literal search they are defined by (a
 // whole quantile search at every step, the percentage cut off at 6.5
 // standard deviates): the same delta bit for bit and the same percentage as
-// a double. The report prints the limits as those percentages and nothing
-// else of the search, so equal percentages give equal report lines.
+// a double. The report is built from those two numbers of each limit and
+// nothing else of the search, so equal deltas and equal percentages give
+// equal report lines.
 //
-// The literal search is slow, so the sample is a few thousand inputs; set
+// The literal search is slow (milliseconds a limit), so the sample is 1200
+// inputs, 2400 limits; set
 // LIMITS_SAMPLE_SIZE for a larger one, LIMITS_SAMPLE_SEED for another draw,
 // and LIMITS_SLOW_CASES=1 for the extremes whose literal search takes
 // seconds.
