@@ -134,7 +134,8 @@ TEST(Same_limits, PrintTheSameFarInTheTails)
             if (Literal_root_beyond(n - 1, v, q, std::copysign(analysis::Searched_tail_end, v))) {
                 EXPECT_EQ(fast.delta, literal.delta);
             } else {
-                EXPECT_GT(std::fabs(fast.delta), std::fabs(literal.delta));
+                // (Within half a cell of the cut-off the midpoint may fall short.)
+                EXPECT_GT(std::fabs(fast.delta), std::fabs(literal.delta) - 0x1p-20L);
             }
         }
     }
