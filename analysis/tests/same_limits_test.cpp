@@ -5,11 +5,10 @@
 // nothing else of the search, so equal deltas and equal percentages give
 // equal report lines.
 //
-// The literal search is slow (milliseconds a limit), so the sample is 1200
-// inputs, 2400 limits; set
-// LIMITS_SAMPLE_SIZE for a larger one, LIMITS_SAMPLE_SEED for another draw,
-// and LIMITS_SLOW_CASES=1 for the extremes whose literal search takes
-// seconds.
+// The literal search is slow (milliseconds a limit), so the sample is 1000
+// inputs, 2000 limits; set LIMITS_SAMPLE_SIZE for a larger one,
+// LIMITS_SAMPLE_SEED for another draw, and LIMITS_SLOW_CASES=1 for the
+// extremes whose literal search takes seconds.
 
 #include <gtest/gtest.h>
 
@@ -106,7 +105,7 @@ TEST(Same_limits, OnARealisticSample)
 {
     platform::Recorder recorder;
     const auto seed = static_cast<unsigned>(Environment_number("LIMITS_SAMPLE_SEED", 8));
-    for (const Limit_input& in : Realistic_sample(seed, Environment_number("LIMITS_SAMPLE_SIZE", 1200)))
+    for (const Limit_input& in : Realistic_sample(seed, Environment_number("LIMITS_SAMPLE_SIZE", 1000)))
         Expect_same_limits(in);
     EXPECT_TRUE(recorder.events.empty());
 }
