@@ -22,14 +22,20 @@ inline constexpr long double Upper_limit_level = 0.025L;
 // The noncentrality delta at which the q-quantile of the noncentral t
 // distribution with df degrees of freedom equals v: bracket [-1, 1], grown by
 // doubling, then bisection until narrower than 1e-6; gives the last midpoint.
+// Throws ESearch_range_error when the bracket would have to grow past
+// +-32768. A few distribution-function values a call, each about 5.7 |delta|
+// series terms.
 long double Noncentrality_limit(long double df, long double v, long double q);
 
 // 100 * Normal_cdf(Noncentrality_limit(n - 1, v, q) / sqrt(n)): one limit, in
 // percent, for the standardized score v scaled by sqrt(n). When the limit
-// lies more than 6.5 standard deviates out, where it prints as 0.000000 or
-// 100.000000 whatever its exact place, the search is skipped and the
-// percentage at 6.5 deviates given instead.
+// lies more than 6.5 standard deviates out, where the percentage prints as
+// 0.000000 or 100.000000 whatever its exact place, it is the percentage at
+// 6.5 deviates.
 double Percentage_limit(int n, double v, long double q);
+
+// Limits beyond 6.5 standard deviates are searched up to this |delta|.
+inline constexpr long double Searched_tail_end = 8192.0L;
 
 // One limit of an abnormality estimate: the noncentrality delta found by the
 // search and the percentage it gives, 100 * Normal_cdf(delta / sqrt(n)).
@@ -38,9 +44,10 @@ struct Limit {
     double percent = 0;
 };
 
-// Percentage_limit with the delta behind it. Where the search is spared (the
-// limit lies beyond 6.5 standard deviates) delta is the point where it was
-// cut off, +-6.5 sqrt(n).
+// Percentage_limit with the delta behind it: the delta the search found, also
+// where the percentage is that at 6.5 deviates. Only where the limit lies
+// beyond 6.5 deviates and beyond |delta| = Searched_tail_end is the search
+// spared, and delta the cut-off point, +-6.5 sqrt(n).
 Limit Abnormality_limit(int n, double v, long double q);
 
 } // namespace analysis
