@@ -34,7 +34,10 @@ struct Inputs {
     Patient patient;
 };
 
-// 95% limits in percent, and the noncentrality parameters behind them.
+// 95% limits in percent, and the noncentrality parameters behind them. A
+// limit far beyond 6.5 standard deviates (and |delta| 8192), where the
+// percentage prints as 0 or 100 wherever it lies, is not searched: its delta
+// is NaN.
 struct Interval {
     double lower = 0, upper = 0;
 };

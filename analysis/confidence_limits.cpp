@@ -328,7 +328,7 @@ Limit Abnormality_limit(int n, double v, long double q)
             if (std::fabs(tail_end) >= Searched_tail_end ||
                 search.Side(std::copysign(Searched_tail_end, v)) == side) {
                 if (search.Side(std::copysign(Largest_bracket_end, v)) == side) throw ESearch_range_error();
-                return {tail_end, percent};
+                return {tail_end, percent, false};
             }
             return {std::isfinite(delta) ? delta : search.Result(), percent};
         }

@@ -42,6 +42,7 @@ inline constexpr long double Searched_tail_end = 8192.0L;
 struct Limit {
     long double delta = 0;
     double percent = 0;
+    bool searched = true; // false where delta is only the cut-off point
 };
 
 // Percentage_limit with the delta behind it: the delta the search found, also

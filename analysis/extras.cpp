@@ -3,17 +3,25 @@
 #include <cmath>
 
 #include "bayesian_tests.h"
+#include "confidence_limits.h"
 
 namespace analysis {
 
 namespace {
 
 // The interval of the standardized score behind an abnormality interval: the
-// noncentrality delta of the search is sqrt(n) times Z-CC.
-Interval_estimate Zcc(double z, const Noncentrality_interval& delta, int n)
+// noncentrality delta of the search is sqrt(n) times Z-CC. A limit that the
+// analysis did not search (far out, where its percentage prints the same
+// anyway) is searched here.
+Interval_estimate Zcc(double score, double mean, double sd, const Noncentrality_interval& delta, int n)
 {
-    const long double root_n = std::sqrt(static_cast<long double>(n));
-    return {z, static_cast<double>(delta.lower / root_n), static_cast<double>(delta.upper / root_n)};
+    const double root_n = std::sqrt(static_cast<double>(n));
+    const auto limit = [&](long double found, long double level) {
+        // v exactly as the analysis formed it for its search.
+        if (std::isnan(found)) found = Noncentrality_limit(n - 1, root_n * (score - mean) / sd, level);
+        return static_cast<double>(found / root_n);
+    };
+    return {(score - mean) / sd, limit(delta.lower, Lower_limit_level), limit(delta.upper, Upper_limit_level)};
 }
 
 } // namespace
@@ -23,8 +31,8 @@ Extras Compute_extras(const Analysis_result& result, const Draw_options& options
     const Control_sample& c = result.inputs.control;
     const Patient& patient = result.inputs.patient;
     Extras extras;
-    extras.zcc_x = Zcc(result.zX, result.deficit_x.noncentrality, c.n);
-    extras.zcc_y = Zcc(result.zY, result.deficit_y.noncentrality, c.n);
+    extras.zcc_x = Zcc(patient.x, c.mX, c.sX, result.deficit_x.noncentrality, c.n);
+    extras.zcc_y = Zcc(patient.y, c.mY, c.sY, result.deficit_y.noncentrality, c.n);
     extras.deficit_x = Bayesian_deficit_test(c.mX, c.sX, c.n, patient.x, options);
     extras.deficit_y = Bayesian_deficit_test(c.mY, c.sY, c.n, patient.y, options);
     extras.difference = Bayesian_difference_test(result.inputs, options);

@@ -11,6 +11,7 @@
 #include "single_case_tests.h"
 
 #include <cmath>
+#include <limits>
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "confidence_limits.h"
@@ -20,6 +21,7 @@ namespace analysis {
 namespace {
 
 constexpr long double Alpha = 0.05L;
+constexpr long double Not_searched = std::numeric_limits<long double>::quiet_NaN();
 
 // One minus the t distribution function at |t|: the one-tailed p value.
 double Upper_tail(int df, double t) { return 1 - Raruzid_Izivid_Oravuv::Student_t_cdf(df, std::fabs(t)); }
@@ -44,7 +46,8 @@ void Find_limits(int n, double v, Interval& limits, Noncentrality_interval& nonc
     const Limit lower = Abnormality_limit(n, v, Lower_limit_level);
     const Limit upper = Abnormality_limit(n, v, Upper_limit_level);
     limits = {lower.percent, upper.percent};
-    noncentrality = {lower.delta, upper.delta};
+    const auto delta = [](const Limit& limit) { return limit.searched ? limit.delta : Not_searched; };
+    noncentrality = {delta(lower), delta(upper)};
 }
 
 bool Significant(double p) { return p < Alpha; }

@@ -7,8 +7,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
+
+#include <memory>
 
 #include "form_parts.h"
 #include "host.h"
@@ -21,6 +24,14 @@ TfrmTemplateResults* frmTemplateResults = nullptr;
 namespace {
 
 constexpr int Client_height = 554;
+
+// The user's choices live in the toolkit's settings store (on Linux
+// ~/.config/talvern/talvern.conf), never in the control-data file.
+std::unique_ptr<QSettings> Settings_store()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, "talvern", "talvern");
+}
+const QString Extras_setting = QStringLiteral("report/append_extras");
 
 // Qt keeps paragraph and line separators (U+2029, U+2028) where the file and
 // the printer want a line feed.
@@ -68,6 +79,12 @@ void TfrmTemplateResults::Create_controls()
     mnuPrint->setObjectName(QStringLiteral("mnuPrint"));
     mnuPrintSelection = File1->addAction(QStringLiteral("Auswahl drucken"));
     mnuPrintSelection->setObjectName(QStringLiteral("mnuPrintSelection"));
+    Extras1 = MainMenu1->addMenu(QStringLiteral("Extras"));
+    Extras1->setObjectName(QStringLiteral("Extras1"));
+    mnuAppendExtras = Extras1->addAction(QStringLiteral("Effektstärken und Bayes-Verfahren anhängen"));
+    mnuAppendExtras->setObjectName(QStringLiteral("mnuAppendExtras"));
+    mnuAppendExtras->setCheckable(true);
+    mnuAppendExtras->setChecked(Settings_store()->value(Extras_setting, false).toBool());
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -101,9 +118,22 @@ void TfrmTemplateResults::Create_controls()
     connect(cmdExit, &QPushButton::clicked, this, &TfrmTemplateResults::cmdExitClick);
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
+    connect(mnuAppendExtras, &QAction::toggled, this, &TfrmTemplateResults::mnuAppendExtrasClick);
 }
 
 void TfrmTemplateResults::Set_worksheet(QWidget* worksheet_window) { worksheet = worksheet_window; }
+
+bool TfrmTemplateResults::Extras_wanted() const { return mnuAppendExtras->isChecked(); }
+
+void TfrmTemplateResults::mnuAppendExtrasClick(bool checked)
+{
+    platform::Run_guarded([checked] {
+        const auto store = Settings_store();
+        store->setValue(Extras_setting, checked);
+        // Written now, so that a crash or a killed session keeps the choice.
+        store->sync();
+    });
+}
 
 bool TfrmTemplateResults::Holds_text() const { return !memoResults->document()->isEmpty(); }
 

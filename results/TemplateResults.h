@@ -33,11 +33,16 @@ public:
     // after "a" and "b" on an empty area the text is "a\nb\n". When the text
     // does not end with a line break (the user typed), one comes first.
     void Append_lines(const std::vector<std::string>& utf8_lines);
+    // The user asked for the effect sizes and the Bayesian tests in each new
+    // report ("Extras" menu); remembered between starts.
+    bool Extras_wanted() const;
 
     QMenuBar* MainMenu1;
     QMenu* File1;
     QAction* mnuPrint;
     QAction* mnuPrintSelection;
+    QMenu* Extras1;
+    QAction* mnuAppendExtras;
     QFrame* Panel1;
     QPlainTextEdit* memoResults;
     QFrame* Panel2;
@@ -54,6 +59,7 @@ public:
     void cmdExitClick();
     void mnuPrintClick();
     void mnuPrintSelectionClick();
+    void mnuAppendExtrasClick(bool checked);
 
 protected:
     void showEvent(QShowEvent* event) override;

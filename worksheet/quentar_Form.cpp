@@ -447,7 +447,9 @@ void TfrmTemplate::cmdComputeClick()
         context.results_hold_text = frmTemplateResults && frmTemplateResults->Holds_text();
         const auto test = RadioButton2->isChecked() ? analysis::Difference_test::unstandardized
                                                     : analysis::Difference_test::revised_standardized;
-        const auto outcome = analysis::Run_analysis(context, {test}, [this](const auto&) {
+        analysis::Run_options options(test);
+        if (frmTemplateResults && frmTemplateResults->Extras_wanted()) options.extras = analysis::Draw_options{};
+        const auto outcome = analysis::Run_analysis(context, options, [this](const auto&) {
             SaveCurrentData();
             txtInput1->setFocus();
             if (!frmTemplateResults) throw std::logic_error("The results viewer does not exist");

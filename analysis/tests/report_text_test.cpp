@@ -25,11 +25,14 @@ std::vector<std::string> Read_lines(const std::string& path)
 }
 
 std::vector<std::string> Report(const std::array<std::string, 8>& texts, int test_choice,
-                                std::vector<std::string> comments = {}, bool results_hold_text = false)
+                                std::vector<std::string> comments = {}, bool results_hold_text = false,
+                                bool extras = false)
 {
     Set_application_texts();
     analysis::Report_context context{texts, Captions, "Benutzer Notizen:", std::move(comments), results_hold_text};
-    auto outcome = analysis::Run_analysis(context, {analysis::Difference_test_of(test_choice)}, {});
+    analysis::Run_options options(analysis::Difference_test_of(test_choice));
+    if (extras) options.extras = analysis::Draw_options{};
+    auto outcome = analysis::Run_analysis(context, options, {});
     EXPECT_EQ(outcome.failed_field, 0);
     return outcome.report_lines;
 }
@@ -47,6 +50,7 @@ struct Golden_case {
     const char* score_y;
     int test_choice;
     char separator;
+    bool extras = false;
 };
 
 class Golden_report : public testing::TestWithParam<Golden_case> {};
@@ -57,7 +61,11 @@ TEST_P(Golden_report, MatchesLineByLine)
     platform::Recorder recorder(c.separator);
     auto texts = Worked_example;
     texts[7] = c.score_y;
-    auto lines = Report(texts, c.test_choice);
+    auto lines = Report(texts, c.test_choice, {}, false, c.extras);
+    if (getenv("WRITE_GOLDEN")) {
+        std::ofstream out(std::string(GOLDEN_DIR) + "/" + c.file);
+        for (const auto& line : lines) out << line << '\n';
+    }
     auto expected = Read_lines(std::string(GOLDEN_DIR) + "/" + c.file);
     ASSERT_FALSE(expected.empty()) << c.file;
     for (size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
@@ -77,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Golden_case{"worked_example_y70_unstandardized_point.txt", "70", 1, '.'},
                     Golden_case{"worked_example_y70_unstandardized_comma.txt", "70", 1, ','},
                     Golden_case{"worked_example_y70_revised_point.txt", "70", 2, '.'},
-                    Golden_case{"worked_example_y70_revised_comma.txt", "70", 2, ','}),
+                    Golden_case{"worked_example_y70_revised_comma.txt", "70", 2, ','},
+                    // With the effect sizes and the Bayesian tests at the default draws and seed.
+                    Golden_case{"worked_example_y100_unstandardized_point_extras.txt", "100", 1, '.', true},
+                    Golden_case{"worked_example_y100_unstandardized_comma_extras.txt", "100", 1, ',', true},
+                    Golden_case{"worked_example_y100_revised_point_extras.txt", "100", 2, '.', true},
+                    Golden_case{"worked_example_y100_revised_comma_extras.txt", "100", 2, ',', true}),
     [](const auto& info) {
         std::string name = info.param.file;
         return name.substr(0, name.find('.'));

@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <unistd.h>
@@ -42,8 +44,11 @@ class TemplateResults_test : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
+
+    void extras_item_is_off_by_default_and_survives_a_restart();
 
     void window_and_controls_data();
     void window_and_controls();
@@ -76,7 +81,41 @@ private:
     std::unique_ptr<platform::Recorder> recorder;
     std::unique_ptr<TfrmTemplateResults> form;
     fs::path folder;
+    QTemporaryDir settings_folder;
 };
+
+void TemplateResults_test::initTestCase()
+{
+    // The viewer's remembered choices go to a folder of the test's own, never
+    // to the user's settings.
+    QVERIFY(settings_folder.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
+}
+
+void TemplateResults_test::extras_item_is_off_by_default_and_survives_a_restart()
+{
+    QMenu* extras = form->findChild<QMenu*>("Extras1");
+    QVERIFY(extras);
+    QCOMPARE(extras->title(), QString("Extras"));
+    const QList<QAction*> menus = form->MainMenu1->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->text(), QString("Druckeroptionen..."));
+    QCOMPARE(menus[1], extras->menuAction());
+    QAction* item = form->findChild<QAction*>("mnuAppendExtras");
+    QVERIFY(item && item->isCheckable());
+    QCOMPARE(item->text(), QString("Effektstärken und Bayes-Verfahren anhängen"));
+    QVERIFY(!item->isChecked());
+    QVERIFY(!form->Extras_wanted());
+
+    item->trigger();
+    QVERIFY(form->Extras_wanted());
+    form = std::make_unique<TfrmTemplateResults>();
+    QVERIFY(form->Extras_wanted());
+    form->mnuAppendExtras->trigger();
+    form = std::make_unique<TfrmTemplateResults>();
+    QVERIFY(!form->Extras_wanted());
+    QVERIFY(recorder->events.empty());
+}
 
 void TemplateResults_test::init()
 {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -38,6 +39,7 @@ class Program_test : public QObject {
     Q_OBJECT
 
     std::unique_ptr<worksheet_probe::Test_place> place;
+    QTemporaryDir settings_folder;
 
     QString File_path() const { return place->File_path(); }
     QByteArray File_content() const
@@ -70,6 +72,13 @@ class Program_test : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The viewer's remembered choices go to a folder of the test's own.
+        QVERIFY(settings_folder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
+    }
+
     void init()
     {
         place = std::make_unique<worksheet_probe::Test_place>();
@@ -130,6 +139,29 @@ private slots:
         QCOMPARE(File_content(), QByteArray("100 15 100 15 0.5 20 60 100 "));
         // The worksheet waits in field 1 while it is hidden.
         QCOMPARE(frmTemplate->focusWidget(), Field(1));
+    }
+
+    void theExtrasItemAddsItsBlockToTheNextReportAndOnlyThen()
+    {
+        Start();
+        Fill(Worked_example);
+        Compute();
+        const QStringList plain = Report_lines();
+        Return_to_worksheet();
+        frmTemplateResults->mnuAppendExtras->trigger();
+        Restart();
+        QVERIFY(frmTemplateResults->mnuAppendExtras->isChecked());
+        Fill(Worked_example);
+        Compute();
+        QStringList expected;
+        QFile golden(GOLDEN_DIR "/worked_example_y100_revised_point_extras.txt");
+        QVERIFY(golden.open(QIODevice::ReadOnly | QIODevice::Text));
+        while (!golden.atEnd()) expected << QString::fromUtf8(golden.readLine()).chopped(1);
+        expected << QString(); // the viewer's text ends with a line break
+        QCOMPARE(Report_lines(), expected);
+        QCOMPARE(expected.mid(0, plain.size() - 1), plain.mid(0, plain.size() - 1));
+        frmTemplateResults->mnuAppendExtras->trigger();
+        QVERIFY(place->recorder.events.empty());
     }
 
     void notesAreCopiedIntoTheReport()

@@ -1,0 +1,81 @@
+// The effect sizes of a run: Z-CC's interval against Boost.Math's noncentral
+// t, also where the analysis spares its own search; the compute command adds
+// the extras only on request and leaves the rest of the result as it was.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis.h"
+#include "boost_oracle.h"
+#include "extras.h"
+#include "recorder.h"
+#include "settings.h"
+#include "single_case_tests.h"
+#include "worksheet_fixture.h"
+
+using namespace analysis_test;
+
+namespace {
+
+struct Zcc_case {
+    const char* name;
+    double mean, sd;
+    int n;
+    double score;
+};
+
+// The bisection ends within 1e-6 of delta, so Z-CC's limits are within
+// 1e-6 / sqrt(n) of the exact ones; Boost's root adds nothing to speak of.
+const Zcc_case Zcc_cases[] = {
+    {"worked_example_x", 100, 15, 20, 60},  {"at_the_mean", 100, 15, 20, 100},
+    {"smallest_sample", 50, 10, 3, 32},     {"above_the_mean", 0, 1, 16, 2.5},
+    {"large_sample", 10, 3, 1000, 3},       {"far_below_small_sample", 20, 2, 12, 0},
+    // Limits beyond 6.5 deviates and |delta| 8192, which the analysis
+    // does not search for its percentages.
+    {"beyond_the_searched_tail", 0, 1, 20, -2000},
+};
+
+class Zcc_interval : public testing::TestWithParam<Zcc_case> {};
+
+TEST_P(Zcc_interval, IsTheNoncentralityIntervalOverRootN)
+{
+    const Zcc_case& c = GetParam();
+    platform::Recorder recorder;
+    analysis::Inputs in{{c.mean, c.sd, 0, 1, 0.5, static_cast<double>(c.n), c.n}, {c.score, 0}};
+    const auto result = analysis::Compute_results(in, analysis::Difference_test::revised_standardized);
+    const auto extras = analysis::Compute_extras(result, {1000, analysis::Default_seed, analysis::Prior::standard});
+
+    const double root_n = std::sqrt(static_cast<double>(c.n));
+    const double v = root_n * (c.score - c.mean) / c.sd;
+    EXPECT_EQ(extras.zcc_x.value, (c.score - c.mean) / c.sd);
+    EXPECT_NEAR(extras.zcc_x.lower, Exact_noncentrality_limit(c.n - 1, v, 0.975) / root_n, 2e-6 / root_n);
+    EXPECT_NEAR(extras.zcc_x.upper, Exact_noncentrality_limit(c.n - 1, v, 0.025) / root_n, 2e-6 / root_n);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Zcc_interval, testing::ValuesIn(Zcc_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Extras, OnlyOnRequestAndTheRestOfTheResultUnchanged)
+{
+    platform::Recorder recorder;
+    Set_application_texts();
+    analysis::Report_context context{Worked_example, Captions, "Benutzer Notizen:", {}, false};
+    for (auto test : {analysis::Difference_test::unstandardized, analysis::Difference_test::revised_standardized}) {
+        const auto plain = analysis::Run_analysis(context, {test}, {});
+        analysis::Run_options options(test);
+        options.extras = analysis::Draw_options{};
+        const auto with_extras = analysis::Run_analysis(context, options, {});
+        ASSERT_TRUE(plain.result && with_extras.result);
+        EXPECT_FALSE(plain.result->extras);
+        ASSERT_TRUE(with_extras.result->extras);
+        EXPECT_EQ(with_extras.result->extras->deficit_x.draws, analysis::Default_draws);
+        EXPECT_EQ(with_extras.result->extras->difference.seed, analysis::Default_seed);
+        // The report is the plain one with the block after the verdict.
+        ASSERT_GT(with_extras.report_lines.size(), plain.report_lines.size());
+        EXPECT_TRUE(std::equal(plain.report_lines.begin(), plain.report_lines.end(), with_extras.report_lines.begin()));
+    }
+}
+
+} // namespace
