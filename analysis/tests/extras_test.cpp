@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "analysis.h"
 #include "boost_oracle.h"
@@ -26,7 +27,9 @@ struct Zcc_case {
 };
 
 // The bisection ends within 1e-6 of delta, so Z-CC's limits are within
-// 1e-6 / sqrt(n) of the exact ones; Boost's root adds nothing to speak of.
+// 1e-6 / sqrt(n) of the exact ones. Far out (|delta| in the thousands) the
+// rounding of either distribution function blurs delta by up to a relative
+// 1e-8.
 const Zcc_case Zcc_cases[] = {
     {"worked_example_x", 100, 15, 20, 60},  {"at_the_mean", 100, 15, 20, 100},
     {"smallest_sample", 50, 10, 3, 32},     {"above_the_mean", 0, 1, 16, 2.5},
@@ -49,8 +52,10 @@ TEST_P(Zcc_interval, IsTheNoncentralityIntervalOverRootN)
     const double root_n = std::sqrt(static_cast<double>(c.n));
     const double v = root_n * (c.score - c.mean) / c.sd;
     EXPECT_EQ(extras.zcc_x.value, (c.score - c.mean) / c.sd);
-    EXPECT_NEAR(extras.zcc_x.lower, Exact_noncentrality_limit(c.n - 1, v, 0.975) / root_n, 2e-6 / root_n);
-    EXPECT_NEAR(extras.zcc_x.upper, Exact_noncentrality_limit(c.n - 1, v, 0.025) / root_n, 2e-6 / root_n);
+    for (auto [found, level] : {std::pair{extras.zcc_x.lower, 0.975}, std::pair{extras.zcc_x.upper, 0.025}}) {
+        const double exact = Exact_noncentrality_limit(c.n - 1, v, level) / root_n;
+        EXPECT_NEAR(found, exact, 2e-6 / root_n + 1e-8 * std::fabs(exact)) << level;
+    }
     EXPECT_TRUE(recorder.events.empty());
 }
 
