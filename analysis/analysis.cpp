@@ -13,14 +13,14 @@ int Test_choice = 2;
 namespace ri = Raruzid_Izivid_Oravuv;
 
 Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
-                            const std::array<std::string, 8>& label_captions)
+                            const std::array<std::string, 8>& label_captions, const Field_reader& read)
 {
     Check_result result;
     std::array<double, 8> values{};
     for (int i = 0; i < 8; ++i) {
         const int field = i + 1;
         const std::string& caption = label_captions[i];
-        values[i] = ri::Read_field_value(field_texts[i], caption);
+        values[i] = read ? read(field_texts[i], caption) : ri::Read_field_value(field_texts[i], caption);
         bool good = !ri::Input_error;
         // A range check only runs on a value that converted, so one bad
         // field gives exactly one warning.
@@ -49,10 +49,11 @@ Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
     return result;
 }
 
-Run_outcome Run_analysis(const Report_context& context, Difference_test test, const Store_step& store)
+Run_outcome Run_analysis(const Report_context& context, Difference_test test, const Store_step& store,
+                         const Field_reader& read)
 {
     Run_outcome outcome;
-    const Check_result checked = Read_and_check(context.field_texts, context.label_captions);
+    const Check_result checked = Read_and_check(context.field_texts, context.label_captions, read);
     if (checked.failed_field != 0) {
         outcome.failed_field = checked.failed_field;
         return outcome;

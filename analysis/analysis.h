@@ -19,6 +19,12 @@ namespace analysis {
 // Difference_test_of); Run_analysis sets it once the control data are stored.
 extern int Test_choice;
 
+// Converts one field text with the contract of
+// Raruzid_Izivid_Oravuv::Read_field_value: sets Input_error and shows its
+// warning naming label when the text is no number. Empty: the worksheet's own
+// conversion.
+using Field_reader = std::function<double(const std::string& text, const std::string& label)>;
+
 struct Check_result {
     int failed_field = 0; // 1 to 8 for the first bad field; 0 when all are good
     Inputs inputs;        // valid only when failed_field is 0
@@ -27,7 +33,7 @@ struct Check_result {
 // Reads the fields in order 1 to 8 with their label captions; stops at the
 // first bad field after its one warning.
 Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
-                            const std::array<std::string, 8>& label_captions);
+                            const std::array<std::string, 8>& label_captions, const Field_reader& read = {});
 
 // What the caller does with the accepted texts before anything is computed
 // (the worksheet stores the control data). An exception from it ends the run
@@ -43,7 +49,9 @@ struct Run_outcome {
 
 // The whole run for the texts and captions of context: read and check, store,
 // compute, report. Throws (for example ESearch_range_error) when a result
-// cannot be computed; then nothing is to be shown.
-Run_outcome Run_analysis(const Report_context& context, Difference_test test, const Store_step& store);
+// cannot be computed; then nothing is to be shown. read converts the texts
+// (empty: the worksheet's conversion).
+Run_outcome Run_analysis(const Report_context& context, Difference_test test, const Store_step& store,
+                         const Field_reader& read = {});
 
 } // namespace analysis

@@ -10,6 +10,8 @@ packages=(
   xvfb xauth
   # tools/screenshots.sh drives the program with xdotool and grabs its windows with import.
   xdotool imagemagick
+  # talvern-cli: options, JSON output, CSV input.
+  libcli11-dev nlohmann-json3-dev libcsv-dev
 )
 
 missing=()
