@@ -43,7 +43,9 @@ void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clo
     last_drawn = now;
     drawn = true;
     const double elapsed = std::chrono::duration<double>(now - start).count();
-    std::string line = "\r" + std::to_string(rows) + " rows";
+    std::string line(1, '\r');
+    line += std::to_string(rows);
+    line += " rows";
     if (elapsed > 0) line += ", " + std::to_string(static_cast<long>(rows / elapsed)) + " rows/s";
     if (total_bytes > 0 && bytes_read > 0 && bytes_read <= total_bytes) {
         const double left = elapsed * static_cast<double>(total_bytes - bytes_read) / static_cast<double>(bytes_read);
