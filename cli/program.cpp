@@ -207,27 +207,36 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
                  "talvern-cli");
     app.footer(Examples);
     Options options;
-    app.add_option("patients", options.patients, "CSV file of the patients (columns id, x, y)")->required();
+    app.add_option("patients", options.patients, "CSV file of the patients (columns id, x, y)")
+        ->required()
+        ->type_name("FILE");
     auto* control = app.add_option("--control", options.control,
                                    "Control figures mX,sX,mY,sY,r,n (e.g. --control 100,15,100,15,.5,20; "
-                                   "a list that starts with a minus sign: --control=-12.5,...)");
+                                   "a list that starts with a minus sign: --control=-12.5,...)")
+                        ->type_name("mX,sX,mY,sY,r,n");
     auto* controls = app.add_option("--controls", options.controls,
                                     "CSV file of the controls' raw scores, one control per row "
-                                    "(e.g. --controls controls.csv)");
+                                    "(e.g. --controls controls.csv)")
+                         ->type_name("FILE");
     control->excludes(controls);
     app.add_option("--columns", options.columns,
                    "The X and Y columns of --controls by name (e.g. --columns memory,naming); "
                    "default: the first two numeric columns")
+        ->type_name("X,Y")
         ->needs(controls);
     app.add_option("--test", options.test, "Difference test: rsdt (revised standardized, default) or udt "
                                            "(unstandardized), e.g. --test udt")
+        ->type_name("TEST")
         ->check(CLI::IsMember({"rsdt", "udt"}));
     app.add_option("--format", options.format, "Table format: csv (default) or json, e.g. --format json")
+        ->type_name("FORMAT")
         ->check(CLI::IsMember({"csv", "json"}));
-    app.add_option("-o,--output", options.output, "Table file (default: standard output), e.g. -o results.json");
+    app.add_option("-o,--output", options.output, "Table file (default: standard output), e.g. -o results.json")
+        ->type_name("FILE");
     app.add_option("--report", options.report,
                    "File of the German reports of every computed patient, as the desktop program saves them "
-                   "(e.g. --report reports.txt)");
+                   "(e.g. --report reports.txt)")
+        ->type_name("FILE");
     try {
         app.parse(argc, argv);
         if (options.control.empty() && options.controls.empty())
