@@ -12,6 +12,8 @@ packages=(
   xdotool imagemagick
   # tools/test-package.sh builds, validates and installs the Debian package.
   dpkg-dev lintian desktop-file-utils appstream
+  # talvern-cli: options, JSON output, CSV input.
+  libcli11-dev nlohmann-json3-dev libcsv-dev
 )
 
 missing=()

@@ -1,0 +1,111 @@
+// Rows per second of the command-line program's row processing: 10,000
+// realistic patients (read from CSV text, computed, written as a table)
+// against one control sample, without the process around it. The reference
+// in the same binary is the compute command alone on the same patients, so
+// the ratio is what reading and writing the table adds.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <sstream>
+
+#include "analysis.h"
+#include "case_series.h"
+#include "numbers.h"
+#include "patient_file.h"
+#include "settings.h"
+#include "worksheet_texts.h"
+
+namespace {
+
+constexpr int Patients = 10000;
+const cli::Control_texts Control = {"100", "15", "100", "15", "0.5", "20"};
+
+// Scores as a clinic sees them: most near the controls, one in five with a
+// deficit of two to four SDs on one test; one decimal.
+std::vector<std::pair<std::string, std::string>> Realistic_patients()
+{
+    std::mt19937 generator(20261217);
+    std::normal_distribution<double> score(100, 15);
+    std::uniform_real_distribution<double> deficit(30, 60);
+    std::vector<std::pair<std::string, std::string>> patients;
+    for (int i = 0; i < Patients; ++i) {
+        double x = score(generator), y = score(generator);
+        if (i % 5 == 0) (i % 10 == 0 ? x : y) -= deficit(generator);
+        const auto text = [](double v) { return std::to_string(std::round(v * 10) / 10).substr(0, 5); };
+        patients.emplace_back(text(x), text(y));
+    }
+    return patients;
+}
+
+std::string Patients_file()
+{
+    std::string file = "id,x,y\n";
+    int id = 0;
+    for (const auto& [x, y] : Realistic_patients()) {
+        file += 'P';
+        file += std::to_string(++id) + "," + x + "," + y + "\n";
+    }
+    return file;
+}
+
+void BM_Cli_rows(benchmark::State& state)
+{
+    Set_application_texts();
+    const auto format = state.range(0) == 0 ? cli::Table_format::csv : cli::Table_format::json;
+    const bool with_report = state.range(1) != 0;
+    const std::string file = Patients_file();
+    cli::Message_host host('.');
+    const cli::Case_series series(Control, analysis::Difference_test::revised_standardized, host);
+    const auto control = series.Check_control().control;
+    std::ostringstream err;
+    for (auto _ : state) {
+        std::istringstream in(file);
+        size_t bytes = 0;
+        const cli::Sink sink = [&bytes](std::string_view piece) { bytes += piece.size(); };
+        const auto table = cli::Make_table_writer(format, sink);
+        cli::Report_writer report(sink);
+        cli::Progress progress(err, false, 0);
+        const auto summary = cli::Process_patients(in, "patients.csv", series, control, *table,
+                                                   with_report ? &report : nullptr, err, progress);
+        benchmark::DoNotOptimize(bytes);
+        if (summary.rows != Patients || summary.failed != 0) state.SkipWithError("rows lost or failed");
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(Patients) * state.iterations(), benchmark::Counter::kIsRate);
+}
+// Each run takes some 35 s of CPU time (the confidence searches): one
+// iteration each, CSV and JSON, and CSV with the reports.
+BENCHMARK(BM_Cli_rows)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->ArgNames({"json", "report"})
+    ->Unit(benchmark::kMillisecond);
+
+// The reference: the compute command on the same texts, nothing read or
+// written.
+void BM_Compute_command_only(benchmark::State& state)
+{
+    Set_application_texts();
+    const auto patients = Realistic_patients();
+    cli::Message_host host('.');
+    analysis::Run_options options(analysis::Difference_test::revised_standardized);
+    options.read = cli::Read_field_number;
+    for (auto _ : state) {
+        for (const auto& [x, y] : patients) {
+            analysis::Report_context context{cli::Field_texts(Control, x, y), worksheet::Input_captions,
+                                             worksheet::Comments_caption, {}, false};
+            auto outcome = analysis::Run_analysis(context, options, {});
+            benchmark::DoNotOptimize(outcome.result);
+        }
+    }
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(Patients) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Compute_command_only)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

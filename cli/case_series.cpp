@@ -1,0 +1,78 @@
+#include "case_series.h"
+
+#include <exception>
+
+#include "numbers.h"
+#include "worksheet_texts.h"
+
+namespace cli {
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& messages)
+{
+    std::string text;
+    for (const auto& message : messages) {
+        if (!text.empty()) text += ' ';
+        text += message;
+    }
+    return text;
+}
+
+} // namespace
+
+std::array<std::string, 8> Field_texts(const Control_texts& control, const std::string& x, const std::string& y)
+{
+    return {control[0], control[1], control[2], control[3], control[4], control[5], x, y};
+}
+
+Case_series::Case_series(Control_texts control_texts, analysis::Difference_test difference_test, Message_host& host)
+    : control(std::move(control_texts)), test(difference_test), host(host)
+{
+}
+
+Control_check Case_series::Check_control() const
+{
+    // The worksheet's checks run field by field; a patient that passes every
+    // check leaves the control figures' verdict alone.
+    host.Take();
+    const auto checked =
+        analysis::Read_and_check(Field_texts(control, "0", "0"), worksheet::Input_captions, Read_field_number);
+    Control_check check;
+    check.failed_figure = checked.failed_field;
+    check.reason = Joined(host.Take());
+    if (checked.failed_field == 0) check.control = checked.inputs.control;
+    return check;
+}
+
+Patient_outcome Case_series::Compute(const std::string& x, const std::string& y, bool results_hold_text) const
+{
+    analysis::Report_context context;
+    context.field_texts = Field_texts(control, x, y);
+    context.label_captions = worksheet::Input_captions;
+    context.comments_caption = worksheet::Comments_caption;
+    context.results_hold_text = results_hold_text;
+    Patient_outcome outcome;
+    host.Take();
+    try {
+        analysis::Run_options options(test);
+        options.read = Read_field_number;
+        auto run = analysis::Run_analysis(context, options, {});
+        outcome.failed_field = run.failed_field;
+        outcome.result = std::move(run.result);
+        outcome.report_lines = std::move(run.report_lines);
+    } catch (const std::exception& e) {
+        // The confidence search leaving its range, and any other figure that
+        // cannot be computed for this patient.
+        outcome.result.reset();
+        outcome.error = e.what();
+    }
+    auto messages = host.Take();
+    if (outcome.failed_field != 0)
+        outcome.error = Joined(messages);
+    else if (outcome.result)
+        outcome.notes = std::move(messages);
+    return outcome;
+}
+
+} // namespace cli

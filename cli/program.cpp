@@ -1,0 +1,261 @@
+#include "program.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+
+#include <CLI/CLI.hpp>
+
+#include "case_series.h"
+#include "distrib.h"
+#include "patient_file.h"
+#include "raw_controls.h"
+#include "replacing_file.h"
+#include "run_time_errors.h"
+#include "settings.h"
+
+namespace cli {
+
+namespace {
+
+const char* const Examples = R"(Examples:
+  talvern-cli --control 100,15,100,15,.5,20 patients.csv
+  talvern-cli --controls controls.csv --test udt --format json -o results.json patients.csv
+  talvern-cli --control 100,15,100,15,.5,20 --report reports.txt patients.csv
+  talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv   # a list that starts with a minus sign
+
+patients.csv has a header row with the columns x and y and an optional id
+(otherwise the data row's number). Separator: comma, semicolon or tab; with a
+semicolon or a tab a decimal comma is read too. Messages read
+FILE:LINE:COLUMN: reason, COLUMN being the field's number in its row.
+
+Exit status: 0 every row computed, 2 some rows failed (their reason in the
+column error), 1 a usage error, a file error or a bad control sample (nothing
+written).)";
+
+struct Options {
+    std::string patients;
+    std::string control;
+    std::string controls;
+    std::string columns;
+    std::string test = "rsdt";
+    std::string format = "csv";
+    std::string output;
+    std::string report;
+};
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(Trimmed(std::string_view(text).substr(start, end - start)));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// A failure that ends the run with status 1; the message is complete.
+class Run_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::ifstream Open_input(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Run_error(path + ": " + std::strerror(errno));
+    return in;
+}
+
+std::uint64_t Size_of(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// The control sample's texts, and where a message about them points.
+struct Control_source {
+    Control_texts texts;
+    std::string name; // "--control" or the raw-scores file
+};
+
+Control_source Control_of(const Options& options, std::ostream& err)
+{
+    if (!options.control.empty()) {
+        const auto parts = Split(options.control, ',');
+        if (parts.size() != 6)
+            throw Run_error("--control: six figures are needed (mX,sX,mY,sY,r,n), not " +
+                            std::to_string(parts.size()));
+        Control_texts texts;
+        std::copy(parts.begin(), parts.end(), texts.begin());
+        return {texts, "--control"};
+    }
+    std::optional<std::pair<std::string, std::string>> names;
+    if (!options.columns.empty()) {
+        const auto parts = Split(options.columns, ',');
+        if (parts.size() != 2) throw Run_error("--columns: two column names are needed (X,Y)");
+        names = std::pair{parts[0], parts[1]};
+    }
+    std::ifstream in = Open_input(options.controls);
+    Raw_control_sample sample;
+    try {
+        sample = Read_raw_controls(in, options.controls, names);
+    } catch (const Csv_error& e) {
+        throw Run_error(options.controls + ": " + e.what());
+    }
+    err << options.controls << ": " << sample.n << " controls from the columns \"" << sample.x_name << "\" and \""
+        << sample.y_name << "\"; " << sample.dropped << (sample.dropped == 1 ? " row" : " rows")
+        << " dropped for a missing or non-numeric value\n";
+    return {sample.Texts(), options.controls};
+}
+
+// Standard output, or a file that replaces its destination on success.
+class Output {
+public:
+    Output(const std::string& path, std::ostream& out)
+    {
+        if (path.empty() || path == "-") {
+            sink = [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
+            return;
+        }
+        file = Open(path);
+        sink = [this, path](std::string_view bytes) {
+            try {
+                file->Write(bytes);
+            } catch (const platform::EInOutError& e) {
+                throw Run_error(path + ": " + e.what());
+            }
+        };
+    }
+
+    static std::unique_ptr<platform::Replacing_file> Open(const std::string& path)
+    {
+        try {
+            return std::make_unique<platform::Replacing_file>(path);
+        } catch (const platform::EInOutError& e) {
+            throw Run_error(path + ": " + e.what());
+        }
+    }
+
+    Sink sink;
+    std::unique_ptr<platform::Replacing_file> file;
+};
+
+void Commit(platform::Replacing_file* file)
+{
+    if (!file) return;
+    try {
+        file->Commit();
+    } catch (const platform::EInOutError& e) {
+        throw Run_error(file->Path() + ": " + e.what());
+    }
+}
+
+int Run(const Options& options, std::ostream& out, std::ostream& err, const Environment& env)
+{
+    Message_host host(env.decimal_separator);
+    distrib::Set_decimal_separator(env.decimal_separator);
+    Set_application_texts();
+
+    const Control_source source = Control_of(options, err);
+    const auto test = options.test == "udt" ? analysis::Difference_test::unstandardized
+                                            : analysis::Difference_test::revised_standardized;
+    const Case_series series(source.texts, test, host);
+    const Control_check check = series.Check_control();
+    if (check.failed_figure != 0) {
+        const bool typed = !options.control.empty();
+        throw Run_error(source.name + (typed ? ":1:" + std::to_string(check.failed_figure) : std::string()) + ": " +
+                        check.reason);
+    }
+
+    std::ifstream patients = Open_input(options.patients);
+    Output table_output(options.output, out);
+    std::optional<Output> report_output;
+    std::optional<Report_writer> report;
+    if (!options.report.empty()) {
+        report_output.emplace(options.report, out);
+        report.emplace(report_output->sink);
+    }
+    const auto table = Make_table_writer(options.format == "json" ? Table_format::json : Table_format::csv,
+                                         table_output.sink);
+    Progress progress(err, env.show_progress, Size_of(options.patients));
+    Series_summary summary;
+    try {
+        summary = Process_patients(patients, options.patients, series, check.control, *table,
+                                   report ? &*report : nullptr, err, progress);
+    } catch (const Csv_error& e) {
+        throw Run_error(options.patients + ": " + e.what());
+    }
+    if (report_output) Commit(report_output->file.get());
+    Commit(table_output.file.get());
+    out.flush();
+    return summary.failed > 0 ? Exit_rows_failed : Exit_all_computed;
+}
+
+} // namespace
+
+int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const Environment& env)
+{
+    CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
+                 "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
+                 "talvern-cli");
+    app.footer(Examples);
+    Options options;
+    app.add_option("patients", options.patients, "CSV file of the patients (columns id, x, y)")
+        ->required()
+        ->type_name("FILE");
+    auto* control = app.add_option("--control", options.control,
+                                   "Control figures mX,sX,mY,sY,r,n (e.g. --control 100,15,100,15,.5,20; "
+                                   "a list that starts with a minus sign: --control=-12.5,...)")
+                        ->type_name("mX,sX,mY,sY,r,n");
+    auto* controls = app.add_option("--controls", options.controls,
+                                    "CSV file of the controls' raw scores, one control per row "
+                                    "(e.g. --controls controls.csv)")
+                         ->type_name("FILE");
+    control->excludes(controls);
+    app.add_option("--columns", options.columns,
+                   "The X and Y columns of --controls by name (e.g. --columns memory,naming); "
+                   "default: the first two numeric columns")
+        ->type_name("X,Y")
+        ->needs(controls);
+    app.add_option("--test", options.test, "Difference test: rsdt (revised standardized, default) or udt "
+                                           "(unstandardized), e.g. --test udt")
+        ->type_name("TEST")
+        ->check(CLI::IsMember({"rsdt", "udt"}));
+    app.add_option("--format", options.format, "Table format: csv (default) or json, e.g. --format json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"csv", "json"}));
+    app.add_option("-o,--output", options.output, "Table file (default: standard output), e.g. -o results.json")
+        ->type_name("FILE");
+    app.add_option("--report", options.report,
+                   "File of the German reports of every computed patient, as the desktop program saves them "
+                   "(e.g. --report reports.txt)")
+        ->type_name("FILE");
+    try {
+        app.parse(argc, argv);
+        if (options.control.empty() && options.controls.empty())
+            throw CLI::RequiredError("--control or --controls");
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return Exit_all_computed;
+    } catch (const CLI::ParseError& e) {
+        err << "talvern-cli: " << e.what() << "\nRun with --help for the options.\n";
+        return Exit_failure;
+    }
+    try {
+        return Run(options, out, err, env);
+    } catch (const Run_error& e) {
+        err << e.what() << '\n';
+    } catch (const Input_error& e) {
+        err << e.what() << '\n';
+    }
+    return Exit_failure;
+}
+
+} // namespace cli

@@ -1,0 +1,173 @@
+#include "table.h"
+
+#include <cmath>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "numbers.h"
+
+namespace cli {
+
+namespace {
+
+using analysis::Difference_test;
+
+std::string Verdict_name(analysis::Verdict verdict)
+{
+    switch (verdict) {
+    case analysis::Verdict::strong_dissociation:
+        return "strong";
+    case analysis::Verdict::classical_dissociation:
+        return "classical";
+    case analysis::Verdict::no_dissociation:
+        break;
+    }
+    return "none";
+}
+
+void Add_deficit(std::vector<Cell>& cells, const analysis::Deficit_result& d)
+{
+    cells.insert(cells.end(), {d.t, d.p, d.estimate, d.limits.lower, d.limits.upper});
+}
+
+class Csv_writer final : public Table_writer {
+public:
+    explicit Csv_writer(Sink sink) : sink(std::move(sink)) {}
+
+    void Begin(const analysis::Control_sample&, Difference_test) override
+    {
+        std::vector<Cell> header(Column_names().begin(), Column_names().end());
+        Row(header);
+    }
+
+    void Row(const std::vector<Cell>& cells) override
+    {
+        line.clear();
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0) line += ',';
+            std::visit(
+                [this](const auto& value) {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, double>)
+                        line += Shortest_text(value);
+                    else if constexpr (std::is_same_v<T, int>)
+                        line += std::to_string(value);
+                    else if constexpr (std::is_same_v<T, std::string>)
+                        line += Csv_quoted(value);
+                },
+                cells[i]);
+        }
+        line += "\r\n";
+        sink(line);
+    }
+
+    void End() override {}
+
+private:
+    Sink sink;
+    std::string line;
+};
+
+nlohmann::ordered_json Json_value(const Cell& cell)
+{
+    return std::visit(
+        [](const auto& value) -> nlohmann::ordered_json {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<T, double>)
+                return std::isfinite(value) ? nlohmann::ordered_json(value) : nlohmann::ordered_json(nullptr);
+            else
+                return value;
+        },
+        cell);
+}
+
+// The opening, then each patient as an object of its own, then the closing:
+// the array is never held whole.
+class Json_writer final : public Table_writer {
+public:
+    explicit Json_writer(Sink sink) : sink(std::move(sink)) {}
+
+    void Begin(const analysis::Control_sample& control, Difference_test test) override
+    {
+        nlohmann::ordered_json figures = {{"mX", control.mX}, {"sX", control.sX}, {"mY", control.mY},
+                                          {"sY", control.sY}, {"r", control.r},   {"n", control.n}};
+        sink("{\"control\": " + figures.dump() + ", \"test\": " + nlohmann::json(Test_name(test)).dump() +
+             ", \"patients\": [");
+    }
+
+    void Row(const std::vector<Cell>& cells) override
+    {
+        nlohmann::ordered_json patient = nlohmann::ordered_json::object();
+        const auto& names = Column_names();
+        for (size_t i = 0; i < cells.size(); ++i) patient[names[i]] = Json_value(cells[i]);
+        sink((rows++ == 0 ? "\n" : ",\n") + patient.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+    }
+
+    void End() override { sink(rows == 0 ? "]}\n" : "\n]}\n"); }
+
+private:
+    Sink sink;
+    long rows = 0;
+};
+
+} // namespace
+
+const std::vector<std::string>& Column_names()
+{
+    static const std::vector<std::string> names = {
+        "id",  "zX",      "zY",      "test", "t",  "df",   "p_two_tailed", "pct",     "pct_lo",  "pct_hi",  "tX",
+        "pX",  "pctX",    "pctX_lo", "pctX_hi", "tY", "pY", "pctY",         "pctY_lo", "pctY_hi", "verdict", "error",
+    };
+    return names;
+}
+
+std::string Test_name(Difference_test test) { return test == Difference_test::unstandardized ? "udt" : "rsdt"; }
+
+std::vector<Cell> Row_cells(const std::string& id, Difference_test test, const Patient_outcome& outcome)
+{
+    std::vector<Cell> cells;
+    cells.reserve(Column_names().size());
+    cells.emplace_back(id);
+    if (!outcome.result) {
+        // A failed row: its id, the test asked for and the reason.
+        cells.resize(Column_names().size());
+        cells[3] = Test_name(test);
+        cells.back() = outcome.error;
+        return cells;
+    }
+    const analysis::Analysis_result& r = *outcome.result;
+    const analysis::Difference_result& d = r.difference;
+    cells.insert(cells.end(), {r.zX, r.zY, Test_name(d.kind), d.t, d.df, d.p_two_tailed, d.estimate});
+    if (d.limits)
+        cells.insert(cells.end(), {d.limits->lower, d.limits->upper});
+    else
+        cells.insert(cells.end(), 2, std::monostate());
+    Add_deficit(cells, r.deficit_x);
+    Add_deficit(cells, r.deficit_y);
+    cells.emplace_back(Verdict_name(r.verdict));
+    cells.emplace_back(std::monostate());
+    return cells;
+}
+
+std::unique_ptr<Table_writer> Make_table_writer(Table_format format, Sink sink)
+{
+    if (format == Table_format::json) return std::make_unique<Json_writer>(std::move(sink));
+    return std::make_unique<Csv_writer>(std::move(sink));
+}
+
+std::string Csv_quoted(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+} // namespace cli

@@ -1,0 +1,97 @@
+// A few runs of the real program: the help text, a control list that starts
+// with a minus sign, the locale's decimal separator in the reports, and a
+// write that fails half-way (a file size limit) leaving no half table.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "cli_fixture.h"
+
+using namespace cli_test;
+
+namespace {
+
+struct Process_result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program through the shell; prefix goes before it (limits, traps,
+// the environment).
+Process_result Run_binary(const Scratch_folder& folder, const std::string& arguments, const std::string& prefix = "")
+{
+    const std::string out = folder / "stdout", err = folder / "stderr";
+    const std::string command = "cd '" + folder.path.string() + "' && " + prefix + " exec '" TALVERN_CLI "' " +
+                                arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(("sh -c \"" + command + "\"").c_str());
+    Process_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read_bytes(out), Read_bytes(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+}
+
+TEST(Binary, HelpShowsEveryOptionWithTheExamples)
+{
+    Scratch_folder folder;
+    const auto run = Run_binary(folder, "--help");
+    EXPECT_EQ(run.status, 0);
+    for (const char* part : {"--control", "--controls", "--columns", "--test", "--format", "-o,--output", "--report",
+                             "talvern-cli --control 100,15,100,15,.5,20 patients.csv",
+                             "talvern-cli --controls controls.csv --test udt --format json -o results.json patients.csv",
+                             "talvern-cli --control 100,15,100,15,.5,20 --report reports.txt patients.csv",
+                             "talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
+TEST(Binary, AControlListStartingWithAMinusSign)
+{
+    Scratch_folder folder;
+    folder.Write("p.csv", "x,y\n-20,35.5\n");
+    const auto run = Run_binary(folder, "--control=-12.5,3,40,8,-.2,12 --format json p.csv");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(R"({"control": {"mX":-12.5,"sX":3.0,"mY":40.0,"sY":8.0,"r":-0.2,"n":12})"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err, ""); // no progress: standard error is no terminal
+}
+
+TEST(Binary, ReportsTakeTheLocalesDecimalSeparator)
+{
+    Scratch_folder folder;
+    folder.Write("p.csv", "x,y\n60,100\n");
+    // C.UTF-8 always exists and has a point; a German locale, where
+    // installed, a comma. Either way the table keeps its points.
+    for (const auto& [locale, z] : {std::pair{"C.UTF-8", "-2.667"}, std::pair{"de_DE.UTF-8", "-2,667"}}) {
+        SCOPED_TRACE(locale);
+        if (std::string(locale) != "C.UTF-8" && !std::filesystem::exists("/usr/lib/locale/de_DE.utf8") &&
+            std::system("locale -a 2>/dev/null | grep -qi '^de_DE.utf-\\?8$'") != 0)
+            continue;
+        const auto run = Run_binary(folder, "--control 100,15,100,15,.5,20 --report r.txt p.csv",
+                                    std::string("LC_ALL=") + locale);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(Read_bytes(folder / "r.txt").find(" Testergebnis der Person im Test X als z-Wert = " +
+                                                    std::string(z) + "\r\n"),
+                  std::string::npos);
+        EXPECT_NE(run.out.find(",-2.6666666666666665,"), std::string::npos);
+    }
+}
+
+TEST(Binary, AFailedWriteLeavesNoHalfFile)
+{
+    Scratch_folder folder;
+    std::string patients = "x,y\n";
+    for (int i = 0; i < 300; ++i) patients += std::to_string(40 + i % 60) + ",100\n";
+    folder.Write("p.csv", patients);
+    folder.Write("out.csv", "old table");
+    // A file size limit of a few kilobytes: the write fails with EFBIG (the
+    // ignored signal lets the program see the error), reported as a full disk.
+    const auto run =
+        Run_binary(folder, "--control 100,15,100,15,.5,20 -o out.csv --report r.txt p.csv", "trap '' XFSZ; ulimit -f 8;");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(": Disk full"), std::string::npos) << run.err;
+    EXPECT_EQ(Read_bytes(folder / "out.csv"), "old table");
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv"}));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The CSV files spreadsheets write: the separator from the header, quoted
+// fields, a byte-order mark, Windows line ends, decimal commas where the
+// separator allows them, blank lines; and the patients file's header rules.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "csv_reader.h"
+
+using namespace cli_test;
+
+namespace {
+
+struct Dialect_case {
+    std::string name;
+    std::string file;
+    char separator;
+    std::vector<std::vector<std::string>> rows; // header included
+};
+
+class Csv_dialects : public testing::TestWithParam<Dialect_case> {};
+
+TEST_P(Csv_dialects, RowsAndFields)
+{
+    const auto& c = GetParam();
+    std::istringstream in(c.file);
+    cli::Csv_reader reader(in);
+    std::vector<std::vector<std::string>> rows;
+    cli::Csv_row row;
+    while (reader.Next_row(row)) {
+        rows.emplace_back();
+        for (const auto& field : row) rows.back().push_back(field.text);
+    }
+    EXPECT_EQ(reader.Separator(), c.separator);
+    EXPECT_EQ(rows, c.rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Csv_dialects,
+    testing::Values(
+        Dialect_case{"comma", "id,x,y\na,1.5,2\nb,3,4\n", ',', {{"id", "x", "y"}, {"a", "1.5", "2"}, {"b", "3", "4"}}},
+        Dialect_case{"semicolon", "id;x;y\na;1,5;2\n", ';', {{"id", "x", "y"}, {"a", "1,5", "2"}}},
+        Dialect_case{"tab", "id\tx\ty\na b\t1\t2\n", '\t', {{"id", "x", "y"}, {"a b", "1", "2"}}},
+        Dialect_case{"quoted", "id,x,y\n\"Meier, A.\",1,2\n\"say \"\"hi\"\"\",3,4\n\"two\nlines\",5,6\n", ',',
+                     {{"id", "x", "y"}, {"Meier, A.", "1", "2"}, {"say \"hi\"", "3", "4"}, {"two\nlines", "5", "6"}}},
+        Dialect_case{"byte_order_mark", "\xEF\xBB\xBFid,x,y\na,1,2\n", ',', {{"id", "x", "y"}, {"a", "1", "2"}}},
+        Dialect_case{"crlf_and_blank_lines", "x,y\r\n\r\n1,2\r\n\r\n3,4", ',', {{"x", "y"}, {"1", "2"}, {"3", "4"}}},
+        Dialect_case{"blanks_around_fields", "x , y\n 1 , 2 \n", ',', {{"x", "y"}, {"1", "2"}}},
+        Dialect_case{"semicolon_with_quoted_comma_in_header", "\"a,b\";x;y\n1;2;3\n", ';',
+                     {{"a,b", "x", "y"}, {"1", "2", "3"}}},
+        Dialect_case{"empty", "", ',', {}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Csv_reader, FieldsKnowTheirLine)
+{
+    std::istringstream in("x,y\n\n1,\"a\nb\"\n3,4\n");
+    cli::Csv_reader reader(in);
+    cli::Csv_row row;
+    std::vector<long> lines;
+    while (reader.Next_row(row))
+        for (const auto& field : row) lines.push_back(field.line);
+    EXPECT_EQ(lines, (std::vector<long>{1, 1, 3, 4, 5, 5}));
+}
+
+TEST(Csv_reader, ALongFileStreamsAcrossBlocks)
+{
+    // More than one read block, with a quoted field across every boundary
+    // somewhere.
+    std::string file = "id,x,y\n";
+    for (int i = 0; i < 20000; ++i) file += "\"p," + std::to_string(i) + "\"," + std::to_string(i) + ",2\n";
+    std::istringstream in(file);
+    cli::Csv_reader reader(in);
+    cli::Csv_row row;
+    ASSERT_TRUE(reader.Next_row(row));
+    for (int i = 0; i < 20000; ++i) {
+        ASSERT_TRUE(reader.Next_row(row));
+        ASSERT_EQ(row.size(), 3u);
+        ASSERT_EQ(row[0].text, "p," + std::to_string(i));
+        ASSERT_EQ(row[1].line, i + 2);
+    }
+    EXPECT_FALSE(reader.Next_row(row));
+    EXPECT_EQ(reader.Bytes_read(), file.size());
+}
+
+// The same two patients in every dialect give the same table.
+TEST(Patients_file, EveryDialectGivesTheSameTable)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"comma", "ID,X,Y\nP1,60.5,100\n\"P,2\",70,99.25\n"},
+        {"semicolon", "id;x;y\nP1;60,5;100\n\"P,2\";70;99,25\n"},
+        {"tab", "id\tx\ty\nP1\t60,5\t100\nP,2\t70\t99.25\n"},
+        {"bom_crlf", "\xEF\xBB\xBFid,x,y\r\nP1,60.5,100\r\n\"P,2\",70,99.25\r\n"},
+        {"columns_reordered", "y,note,x,id\n100,,60.5,P1\n99.25,z,70,\"P,2\"\n"},
+    };
+    Scratch_folder folder;
+    std::string first;
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name);
+        const auto run = Run_cli({"--control", "100,15,100,15,.5,20", folder.Write(name + ".csv", file)});
+        EXPECT_EQ(run.status, cli::Exit_all_computed) << run.err;
+        if (first.empty()) {
+            first = run.out;
+            EXPECT_NE(first.find("\r\n\"P,2\",-2,"), std::string::npos) << first;
+        }
+        EXPECT_EQ(run.out, first);
+    }
+}
+
+TEST(Patients_file, IdsAreTheRowNumbersWithoutAnIdColumn)
+{
+    Scratch_folder folder;
+    const auto run =
+        Run_cli({"--control", "100,15,100,15,.5,20", folder.Write("p.csv", "x,y\n60,100\n\n70,100\n")});
+    ASSERT_EQ(run.status, cli::Exit_all_computed) << run.err;
+    EXPECT_NE(run.out.find("\r\n1,-2.6666666666666665,0,rsdt,"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\r\n2,-2,0,rsdt,"), std::string::npos) << run.out;
+}
+
+TEST(Patients_file, FilesWithoutAUsableHeader)
+{
+    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+        {"empty", "", ":1:1: empty file; a header row with the columns x and y is required\n"},
+        {"bom only", "\xEF\xBB\xBF", ":1:1: empty file; a header row with the columns x and y is required\n"},
+        {"no x", "id,score,y\na,1,2\n", ":1:1: the header has no column \"x\"\n"},
+        {"no y", "x\n1\n", ":1:1: the header has no column \"y\"\n"},
+    };
+    Scratch_folder folder;
+    for (const auto& [name, file, message] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.Write("p.csv", file);
+        const auto run = Run_cli({"--control", "100,15,100,15,.5,20", "-o", folder / "out.csv", path});
+        EXPECT_EQ(run.status, cli::Exit_failure);
+        EXPECT_EQ(run.err, path + message);
+        EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv"}); // nothing written
+    }
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// Each patient's figures in the table equal those of the compute command for
+// the same eight texts, as the worksheet runs it: both tests, the smallest
+// sample, scores beyond the worksheet's six characters, an exponent, a
+// decimal comma, and rows that fail with the worksheet's reason.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis.h"
+#include "recorder.h"
+#include "settings.h"
+#include "cli_fixture.h"
+#include "message_host.h"
+#include "worksheet_texts.h"
+
+using namespace cli_test;
+using analysis::Difference_test;
+
+namespace {
+
+struct Figures_case {
+    std::string name;
+    std::string control;  // --control as typed
+    std::string patients; // the CSV file, header included
+    Difference_test test;
+    // Per patient row: the x and y texts the worksheet is given for it.
+    std::vector<std::pair<std::string, std::string>> desktop_texts;
+};
+
+std::array<std::string, 8> Texts(const std::string& control, const std::pair<std::string, std::string>& patient)
+{
+    std::array<std::string, 8> texts;
+    std::istringstream in(control);
+    for (int i = 0; i < 6; ++i) std::getline(in, texts[i], ',');
+    texts[6] = patient.first;
+    texts[7] = patient.second;
+    return texts;
+}
+
+// The worksheet's run: its own conversion, the recorder as its windows.
+struct Desktop_run {
+    std::optional<analysis::Analysis_result> result;
+    std::string error;
+};
+
+Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test test)
+{
+    platform::Recorder recorder;
+    Set_application_texts();
+    analysis::Report_context context{texts, worksheet::Input_captions, worksheet::Comments_caption, {}, false};
+    Desktop_run run;
+    try {
+        run.result = analysis::Run_analysis(context, test, {}).result;
+    } catch (const std::exception& e) {
+        run.error = e.what();
+    }
+    if (!recorder.events.empty()) run.error = cli::One_line(recorder.events.front().text);
+    return run;
+}
+
+void Expect_number(const nlohmann::json& value, double expected, const std::string& column)
+{
+    ASSERT_TRUE(value.is_number()) << column;
+    // Written with enough digits to read back the same double.
+    EXPECT_EQ(value.get<double>(), expected) << column;
+}
+
+class Figures : public testing::TestWithParam<Figures_case> {};
+
+TEST_P(Figures, EqualTheComputeCommandsForTheSameTexts)
+{
+    const Figures_case& c = GetParam();
+    Scratch_folder folder;
+    const auto run = Run_cli({"--control=" + c.control, "--format", "json", "--test",
+                              c.test == Difference_test::unstandardized ? "udt" : "rsdt",
+                              folder.Write("patients.csv", c.patients)});
+    const auto table = nlohmann::json::parse(run.out);
+    const auto& patients = table.at("patients");
+    ASSERT_EQ(patients.size(), c.desktop_texts.size());
+    bool any_failed = false;
+    for (size_t i = 0; i < patients.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        const auto& row = patients[i];
+        const Desktop_run desktop = Run_desktop(Texts(c.control, c.desktop_texts[i]), c.test);
+        if (!desktop.result) {
+            any_failed = true;
+            EXPECT_EQ(row.at("error"), desktop.error);
+            EXPECT_TRUE(row.at("t").is_null());
+            EXPECT_TRUE(row.at("verdict").is_null());
+            continue;
+        }
+        const analysis::Analysis_result& r = *desktop.result;
+        EXPECT_TRUE(row.at("error").is_null());
+        Expect_number(row.at("zX"), r.zX, "zX");
+        Expect_number(row.at("zY"), r.zY, "zY");
+        Expect_number(row.at("t"), r.difference.t, "t");
+        EXPECT_EQ(row.at("df"), r.difference.df);
+        Expect_number(row.at("p_two_tailed"), r.difference.p_two_tailed, "p_two_tailed");
+        Expect_number(row.at("pct"), r.difference.estimate, "pct");
+        if (c.test == Difference_test::unstandardized) {
+            Expect_number(row.at("pct_lo"), r.difference.limits->lower, "pct_lo");
+            Expect_number(row.at("pct_hi"), r.difference.limits->upper, "pct_hi");
+        } else {
+            EXPECT_TRUE(row.at("pct_lo").is_null());
+            EXPECT_TRUE(row.at("pct_hi").is_null());
+        }
+        for (const auto& [suffix, d] : {std::pair{"X", &r.deficit_x}, std::pair{"Y", &r.deficit_y}}) {
+            const std::string s = suffix;
+            Expect_number(row.at("t" + s), d->t, "t" + s);
+            Expect_number(row.at("p" + s), d->p, "p" + s);
+            Expect_number(row.at("pct" + s), d->estimate, "pct" + s);
+            Expect_number(row.at("pct" + s + "_lo"), d->limits.lower, "pct" + s + "_lo");
+            Expect_number(row.at("pct" + s + "_hi"), d->limits.upper, "pct" + s + "_hi");
+        }
+        const char* verdicts[] = {"strong", "classical", "none"};
+        EXPECT_EQ(row.at("verdict"), verdicts[static_cast<int>(r.verdict)]);
+    }
+    EXPECT_EQ(run.status, any_failed ? cli::Exit_rows_failed : cli::Exit_all_computed) << run.err;
+}
+
+const std::string Worked = "100,15,100,15,0.5,20";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Figures,
+    testing::Values(
+        Figures_case{"worked_example_rsdt", Worked, "id,x,y\na,60,100\nb,70,100\nc,100,60\nd,130,95\n",
+                     Difference_test::revised_standardized, {{"60", "100"}, {"70", "100"}, {"100", "60"}, {"130", "95"}}},
+        Figures_case{"worked_example_udt", Worked, "x,y\n60,100\n99.5,100.5\n",
+                     Difference_test::unstandardized, {{"60", "100"}, {"99.5", "100.5"}}},
+        Figures_case{"n_3_rsdt", "50,10,40,8,0.3,3", "x,y\n20,45\n51,39\n",
+                     Difference_test::revised_standardized, {{"20", "45"}, {"51", "39"}}},
+        Figures_case{"n_3_udt", "50,10,40,8,0.3,3", "x,y\n20,45\n51,39\n",
+                     Difference_test::unstandardized, {{"20", "45"}, {"51", "39"}}},
+        Figures_case{"negative_figures", "-12.5,3,40,8,-.2,12", "x,y\n-20,35.5\n-.5,-1\n",
+                     Difference_test::unstandardized, {{"-20", "35.5"}, {"-.5", "-1"}}},
+        // Longer than a field holds: the worksheet's conversion still reads
+        // them, digit by digit, and the table has its figures.
+        Figures_case{"beyond_six_characters", "100.123456,15.0625,99.87654321,14.5,0.4375,125",
+                     "x,y\n61.234567890123,100.000001\n",
+                     Difference_test::revised_standardized, {{"61.234567890123", "100.000001"}}},
+        // An exponent, which the worksheet does not read, gives the figures
+        // of the same value in plain digits.
+        Figures_case{"exponent", Worked, "x,y\n6e1,1.0E2\n-2.5e-1,1e0\n",
+                     Difference_test::revised_standardized, {{"60", "100"}, {"-0.25", "1"}}},
+        Figures_case{"decimal_comma", Worked, "x;y\n60,5;100,25\n",
+                     Difference_test::unstandardized, {{"60.5", "100.25"}}},
+        Figures_case{"rows_that_fail", Worked, "x,y\nabc,100\n60,\n60,100\n1e999,100\n",
+                     Difference_test::revised_standardized,
+                     {{"abc", "100"}, {"60", ""}, {"60", "100"}, {"1e999", "100"}}},
+        // Far outside the controls: the confidence search leaves its range.
+        Figures_case{"search_leaves_its_range", "0,0.0001,0,1,0,20", "x,y\n999999,0\n1,0\n",
+                     Difference_test::revised_standardized, {{"999999", "0"}, {"1", "0"}}}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace

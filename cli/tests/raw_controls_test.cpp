@@ -1,0 +1,152 @@
+// The control sample from raw scores: means, standard deviations (n - 1) and
+// Pearson's r against a direct computation over the complete rows, with
+// missing cells, "NA", a text column and columns chosen by name.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "cli_fixture.h"
+#include "raw_controls.h"
+
+using namespace cli_test;
+
+namespace {
+
+struct Direct {
+    double mX, sX, mY, sY, r;
+};
+
+// The textbook formulas over the pairs, written out separately.
+Direct Direct_figures(const std::vector<std::pair<double, double>>& pairs)
+{
+    const double n = static_cast<double>(pairs.size());
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    for (const auto& [x, y] : pairs) {
+        sx += x;
+        sy += y;
+    }
+    const double mx = sx / n, my = sy / n;
+    for (const auto& [x, y] : pairs) {
+        sxx += (x - mx) * (x - mx);
+        syy += (y - my) * (y - my);
+        sxy += (x - mx) * (y - my);
+    }
+    return {mx, std::sqrt(sxx / (n - 1)), my, std::sqrt(syy / (n - 1)), sxy / std::sqrt(sxx * syy)};
+}
+
+cli::Raw_control_sample Read(const std::string& file,
+                             std::optional<std::pair<std::string, std::string>> columns = std::nullopt)
+{
+    std::istringstream in(file);
+    return cli::Read_raw_controls(in, "controls.csv", columns);
+}
+
+void Expect_figures(const cli::Raw_control_sample& sample, const Direct& direct)
+{
+    EXPECT_NEAR(sample.mX, direct.mX, 1e-12 * std::abs(direct.mX));
+    EXPECT_NEAR(sample.sX, direct.sX, 1e-12 * direct.sX);
+    EXPECT_NEAR(sample.mY, direct.mY, 1e-12 * std::abs(direct.mY));
+    EXPECT_NEAR(sample.sY, direct.sY, 1e-12 * direct.sY);
+    EXPECT_NEAR(sample.r, direct.r, 1e-12);
+}
+
+// Column "name" is text, "age" has a missing cell and "NA", "memory" and
+// "naming" are the scores; rows 3 and 5 miss a score.
+const std::string Mixed = "name,age,memory,naming,note\n"
+                          "A,70,101.5,98,\n"
+                          "B,NA,88,91.25,x\n"
+                          "C,65,,77\n"
+                          "D,,112,104.5,\n"
+                          "E,80,95,NA\n"
+                          "F,72,79.75,85,\n"
+                          "G,68,120,111,\n";
+
+TEST(Raw_controls, FirstTwoNumericColumnsOverTheCompleteRows)
+{
+    // The first two numeric columns are age and memory: "name" holds text.
+    const auto sample = Read(Mixed);
+    EXPECT_EQ(sample.x_name, "age");
+    EXPECT_EQ(sample.y_name, "memory");
+    EXPECT_EQ(sample.n, 4); // A, F, G and E: B and D miss an age, C a memory score
+    EXPECT_EQ(sample.dropped, 3);
+    Expect_figures(sample, Direct_figures({{70, 101.5}, {80, 95}, {72, 79.75}, {68, 120}}));
+}
+
+TEST(Raw_controls, ColumnsByNameInAnyCase)
+{
+    const auto sample = Read(Mixed, std::pair{"MEMORY", " Naming "});
+    EXPECT_EQ(sample.x_name, "memory");
+    EXPECT_EQ(sample.y_name, "naming");
+    EXPECT_EQ(sample.n, 5);
+    EXPECT_EQ(sample.dropped, 2);
+    Expect_figures(sample, Direct_figures({{101.5, 98}, {88, 91.25}, {112, 104.5}, {79.75, 85}, {120, 111}}));
+}
+
+TEST(Raw_controls, ANamedTextColumnDropsItsRows)
+{
+    const auto sample = Read("x,y\n1,2\nn/a,3\n2,5\n4,4\n", std::pair{"x", "y"});
+    EXPECT_EQ(sample.n, 3);
+    EXPECT_EQ(sample.dropped, 1);
+    Expect_figures(sample, Direct_figures({{1, 2}, {2, 5}, {4, 4}}));
+}
+
+TEST(Raw_controls, SemicolonFileWithDecimalCommas)
+{
+    const auto sample = Read("\xEF\xBB\xBFX;Y\r\n1,5;2\r\n2,25;3,5\r\n4;4,75\r\n");
+    EXPECT_EQ(sample.n, 3);
+    Expect_figures(sample, Direct_figures({{1.5, 2}, {2.25, 3.5}, {4, 4.75}}));
+}
+
+TEST(Raw_controls, FiguresGoToTheAnalysisWithSixSignificantDigits)
+{
+    cli::Raw_control_sample sample;
+    sample.mX = 100.123456789;
+    sample.sX = 15;
+    sample.mY = -0.000123456789;
+    sample.sY = 1234567.89;
+    sample.r = 0.5;
+    sample.n = 27;
+    const cli::Control_texts expected = {"100.123", "15", "-0.000123457", "1.23457e+06", "0.5", "27"};
+    EXPECT_EQ(sample.Texts(), expected);
+}
+
+TEST(Raw_controls, FilesThatCannotServe)
+{
+    struct Case {
+        std::string name, file;
+        std::optional<std::pair<std::string, std::string>> columns;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", std::nullopt, "controls.csv:1:1: empty file; a header row is required"},
+        {"one numeric column", "name,x\nA,1\nB,2\n", std::nullopt, "controls.csv:1:1: fewer than two numeric columns"},
+        {"unknown name", "x,y\n1,2\n", std::pair{"x", "z"}, "controls.csv:1:1: no column \"z\" in the header"},
+        {"one complete row", "x,y\n1,2\n3,\n", std::nullopt,
+         "controls.csv: 1 complete rows; the standard deviations need at least two"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            Read(c.file, c.columns);
+            ADD_FAILURE() << "no error";
+        } catch (const cli::Input_error& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+TEST(Raw_controls, TheProgramSaysHowManyRowsItDropped)
+{
+    Scratch_folder folder;
+    const auto run = Run_cli({"--controls", folder.Write("controls.csv", Mixed), "--columns", "memory,naming",
+                              folder.Write("patients.csv", "x,y\n90,100\n")});
+    EXPECT_EQ(run.status, cli::Exit_all_computed) << run.err;
+    EXPECT_NE(run.err.find("controls.csv: 5 controls from the columns \"memory\" and \"naming\"; 2 rows dropped for "
+                           "a missing or non-numeric value"),
+              std::string::npos)
+        << run.err;
+}
+
+} // namespace
