@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "bayesian_tests.h"
+
 #include "numbers.h"
 #include "worksheet_texts.h"
 
@@ -26,8 +28,9 @@ std::array<std::string, 8> Field_texts(const Control_texts& control, const std::
     return {control[0], control[1], control[2], control[3], control[4], control[5], x, y};
 }
 
-Case_series::Case_series(Control_texts control_texts, analysis::Difference_test difference_test, Message_host& host)
-    : control(std::move(control_texts)), test(difference_test), host(host)
+Case_series::Case_series(Control_texts control_texts, analysis::Difference_test difference_test, Message_host& host,
+                         std::optional<analysis::Draw_options> extras)
+    : control(std::move(control_texts)), test(difference_test), host(host), extras(extras)
 {
 }
 
@@ -45,6 +48,22 @@ Control_check Case_series::Check_control() const
     return check;
 }
 
+std::string Case_series::Check_extras(const analysis::Control_sample& checked) const
+{
+    if (!extras) return {};
+    // The difference test asks the most of the sample (both tasks, and four
+    // controls under the calibrated prior); one draw at the control means
+    // runs its checks, whatever the patient.
+    analysis::Draw_options one_draw = *extras;
+    one_draw.draws = 1;
+    try {
+        analysis::Bayesian_difference_test({checked, {checked.mX, checked.mY}}, one_draw);
+    } catch (const analysis::EBayesian_argument_error& e) {
+        return e.what();
+    }
+    return {};
+}
+
 Patient_outcome Case_series::Compute(const std::string& x, const std::string& y, bool results_hold_text) const
 {
     analysis::Report_context context;
@@ -57,6 +76,7 @@ Patient_outcome Case_series::Compute(const std::string& x, const std::string& y,
     try {
         analysis::Run_options options(test);
         options.read = Read_field_number;
+        options.extras = extras;
         auto run = analysis::Run_analysis(context, options, {});
         outcome.failed_field = run.failed_field;
         outcome.result = std::move(run.result);
@@ -72,6 +92,12 @@ Patient_outcome Case_series::Compute(const std::string& x, const std::string& y,
         outcome.error = Joined(messages);
     else if (outcome.result)
         outcome.notes = std::move(messages);
+    if (outcome.result && outcome.result->extras && outcome.result->extras->difference.tries_exhausted) {
+        const auto& difference = outcome.result->extras->difference;
+        outcome.notes.push_back("the calibrated prior kept only " + std::to_string(difference.draws) + " of " +
+                                std::to_string(extras->draws) + " draws in " + std::to_string(difference.tries) +
+                                " tries; the Bayesian difference test rests on the draws kept");
+    }
     return outcome;
 }
 

@@ -39,20 +39,30 @@ std::array<std::string, 8> Field_texts(const Control_texts& control, const std::
 class Case_series {
 public:
     // host collects the checks' warnings; it must outlive the series.
-    Case_series(Control_texts control, analysis::Difference_test test, Message_host& host);
+    // extras: the effect sizes and Bayesian tests over these draws, for
+    // every patient; none when empty.
+    Case_series(Control_texts control, analysis::Difference_test test, Message_host& host,
+                std::optional<analysis::Draw_options> extras = std::nullopt);
 
     // Every check of the worksheet on the control figures.
     Control_check Check_control() const;
+
+    // Why the Bayesian tests cannot start from the checked control sample
+    // (the calibrated prior needs four controls); empty when they can, or
+    // when no extras are asked for. It holds for every patient alike.
+    std::string Check_extras(const analysis::Control_sample& control) const;
 
     // One patient's run; x and y are the cells with a point as decimal
     // separator. results_hold_text: a report was written before this one.
     Patient_outcome Compute(const std::string& x, const std::string& y, bool results_hold_text) const;
 
     analysis::Difference_test Test() const { return test; }
+    const std::optional<analysis::Draw_options>& Extras() const { return extras; }
 
 private:
     Control_texts control;
     analysis::Difference_test test;
+    std::optional<analysis::Draw_options> extras;
     Message_host& host;
 };
 

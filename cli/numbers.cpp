@@ -52,6 +52,15 @@ std::optional<double> Parse_number(std::string_view text)
     return value;
 }
 
+std::optional<std::uint64_t> Parse_whole_number(std::string_view text)
+{
+    std::uint64_t value = 0;
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
 double Read_field_number(const std::string& text, const std::string& label)
 {
     if (!text.empty() && !Worksheet_reads(text)) {

@@ -2,6 +2,7 @@
 // Numbers between the files and the analysis: a cell read in full (any
 // digits, an exponent) and doubles written back as text.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,12 @@ namespace cli {
 // an exponent; no blanks, no sign other than a leading minus), or nothing
 // when the text is not such a number or is not finite.
 std::optional<double> Parse_number(std::string_view text);
+
+// A whole number in plain decimal digits (no sign, blank or prefix) that
+// fits 64 bits, or nothing. The options' counts and seeds are read so, since
+// the C library would also take "-1", octal and hexadecimal and wrap what
+// overflows.
+std::optional<std::uint64_t> Parse_whole_number(std::string_view text);
 
 // The compute command's field conversion for the command line. A text the
 // worksheet reads (digits, one point, a leading minus, blanks) goes through

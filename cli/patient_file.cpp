@@ -46,7 +46,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     if (!reader.Next_row(row))
         throw Input_error(file_name + ":1:1: empty file; a header row with the columns x and y is required");
     const Patient_columns columns = Columns_of(row, file_name);
-    table.Begin(control, series.Test());
+    table.Begin(control, series.Test(), series.Extras());
 
     Series_summary summary;
     while (reader.Next_row(row)) {
@@ -68,7 +68,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
             for (const auto& note : outcome.notes) err << Location(file_name, row, columns.x) << ": " << note << '\n';
             if (report) report->Add(outcome.report_lines);
         }
-        table.Row(Row_cells(id, series.Test(), outcome));
+        table.Row(Row_cells(id, series.Test(), outcome, series.Extras().has_value()));
         progress.Update(summary.rows, reader.Bytes_read());
     }
     table.End();

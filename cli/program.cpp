@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,8 +10,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "bayesian_tests.h"
 #include "case_series.h"
 #include "distrib.h"
+#include "numbers.h"
 #include "patient_file.h"
 #include "raw_controls.h"
 #include "replacing_file.h"
@@ -26,11 +29,16 @@ const char* const Examples = R"(Examples:
   talvern-cli --controls controls.csv --test udt --format json -o results.json patients.csv
   talvern-cli --control 100,15,100,15,.5,20 --report reports.txt patients.csv
   talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv   # a list that starts with a minus sign
+  talvern-cli --control 100,15,100,15,.5,20 --extras --prior calibrated --seed 42 patients.csv
 
 patients.csv has a header row with the columns x and y and an optional id
 (otherwise the data row's number). Separator: comma, semicolon or tab; with a
 semicolon or a tab a decimal comma is read too. Messages read
 FILE:LINE:COLUMN: reason, COLUMN being the field's number in its row.
+
+--extras adds the effect sizes with their intervals and the Bayesian tests as
+the columns zccX ... seed before error; --draws, --seed and --prior need it.
+The same seed and draws give the same figures on every run.
 
 Exit status: 0 every row computed, 2 some rows failed (their reason in the
 column error), 1 a usage error, a file error or a bad control sample (nothing
@@ -45,7 +53,36 @@ struct Options {
     std::string format = "csv";
     std::string output;
     std::string report;
+    bool extras = false;
+    // Read as plain decimal digits (see Whole_number).
+    std::string draws = std::to_string(analysis::Default_draws);
+    std::string seed = std::to_string(analysis::Default_seed);
+    std::string prior = "standard";
 };
+
+// The draws of the extras, when asked for; the texts passed Whole_number.
+std::optional<analysis::Draw_options> Extras_of(const Options& options)
+{
+    if (!options.extras) return std::nullopt;
+    analysis::Draw_options draws;
+    draws.draws = static_cast<int>(Parse_whole_number(options.draws).value());
+    draws.seed = Parse_whole_number(options.seed).value();
+    draws.prior = options.prior == "calibrated" ? analysis::Prior::calibrated : analysis::Prior::standard;
+    return draws;
+}
+
+// A whole number from smallest to largest in plain decimal digits.
+CLI::Validator Whole_number(std::uint64_t smallest, std::uint64_t largest)
+{
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const auto value = Parse_whole_number(text);
+            if (value && *value >= smallest && *value <= largest) return {};
+            return "a whole number from " + std::to_string(smallest) + " to " + std::to_string(largest) +
+                   " is needed, not \"" + text + "\"";
+        },
+        "");
+}
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -166,13 +203,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     const Control_source source = Control_of(options, err);
     const auto test = options.test == "udt" ? analysis::Difference_test::unstandardized
                                             : analysis::Difference_test::revised_standardized;
-    const Case_series series(source.texts, test, host);
+    const Case_series series(source.texts, test, host, Extras_of(options));
     const Control_check check = series.Check_control();
     if (check.failed_figure != 0) {
         const bool typed = !options.control.empty();
         throw Run_error(source.name + (typed ? ":1:" + std::to_string(check.failed_figure) : std::string()) + ": " +
                         check.reason);
     }
+    // A sample the Bayesian tests cannot start from fails every patient
+    // alike: the run stops as for any bad control sample.
+    if (const std::string reason = series.Check_extras(check.control); !reason.empty())
+        throw Run_error(source.name + ": --extras with the " + options.prior + " prior: " + reason);
 
     std::ifstream patients = Open_input(options.patients);
     Output table_output(options.output, out);
@@ -237,6 +278,28 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
                    "File of the German reports of every computed patient, as the desktop program saves them "
                    "(e.g. --report reports.txt)")
         ->type_name("FILE");
+    auto* extras = app.add_flag("--extras", options.extras,
+                                "Add the effect sizes Z-CC and Z-DCC with their intervals and the Bayesian tests "
+                                "for a deficit and of the standardized difference (columns zccX ... seed)");
+    app.add_option("--draws", options.draws,
+                   "Draws of the Bayesian tests, 1 to " + std::to_string(analysis::Max_draws) + " (default " +
+                       std::to_string(analysis::Default_draws) + "; under the calibrated prior the draws kept), "
+                       "e.g. --draws 1000000")
+        ->type_name("N")
+        ->check(Whole_number(1, analysis::Max_draws))
+        ->needs(extras);
+    app.add_option("--seed", options.seed,
+                   "Seed of the draws, 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                       " (default " + std::to_string(analysis::Default_seed) + "), e.g. --seed 42")
+        ->type_name("N")
+        ->check(Whole_number(0, std::numeric_limits<std::uint64_t>::max()))
+        ->needs(extras);
+    app.add_option("--prior", options.prior,
+                   "Prior of the Bayesian difference test: standard (default) or calibrated (needs at least "
+                   "four controls), e.g. --prior calibrated")
+        ->type_name("PRIOR")
+        ->check(CLI::IsMember({"standard", "calibrated"}))
+        ->needs(extras);
     try {
         app.parse(argc, argv);
         if (options.control.empty() && options.controls.empty())

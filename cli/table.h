@@ -5,7 +5,9 @@
 // held beyond the row being written.
 
 #include <functional>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -16,17 +18,22 @@
 
 namespace cli {
 
-// An empty cell, a number, a whole number or a text.
-using Cell = std::variant<std::monostate, double, int, std::string>;
+// An empty cell, a number, a whole number (a seed takes all 64 bits) or a
+// text.
+using Cell = std::variant<std::monostate, double, int, std::uint64_t, std::string>;
 
-// The names of the columns, in order.
-const std::vector<std::string>& Column_names();
+// The names of the columns, in order; with the extras' columns before error.
+const std::vector<std::string>& Column_names(bool extras);
 
-// The cells of one patient's row, in the order of Column_names.
-std::vector<Cell> Row_cells(const std::string& id, analysis::Difference_test test, const Patient_outcome& outcome);
+// The cells of one patient's row, in the order of Column_names(extras).
+std::vector<Cell> Row_cells(const std::string& id, analysis::Difference_test test, const Patient_outcome& outcome,
+                            bool extras);
 
 // The name of the test in the table: "rsdt" or "udt".
 std::string Test_name(analysis::Difference_test test);
+
+// The name of the prior in the table: "standard" or "calibrated".
+std::string Prior_name(analysis::Prior prior);
 
 using Sink = std::function<void(std::string_view)>;
 
@@ -35,8 +42,11 @@ enum class Table_format { csv, json };
 class Table_writer {
 public:
     virtual ~Table_writer() = default;
-    // Before the first row: the control sample and the test of the run.
-    virtual void Begin(const analysis::Control_sample& control, analysis::Difference_test test) = 0;
+    // Before the first row: the control sample and the test of the run, and
+    // the draws of its extras when it has them (which also adds their
+    // columns).
+    virtual void Begin(const analysis::Control_sample& control, analysis::Difference_test test,
+                       const std::optional<analysis::Draw_options>& extras) = 0;
     virtual void Row(const std::vector<Cell>& cells) = 0;
     // After the last row.
     virtual void End() = 0;

@@ -1,7 +1,9 @@
 // Each patient's figures in the table equal those of the compute command for
 // the same eight texts, as the worksheet runs it: both tests, the smallest
 // sample, scores beyond the worksheet's six characters, an exponent, a
-// decimal comma, and rows that fail with the worksheet's reason.
+// decimal comma, and rows that fail with the worksheet's reason. With
+// --extras, the effect sizes and Bayesian tests equal the compute command's
+// for the same draws, under both priors.
 
 #include <gtest/gtest.h>
 
@@ -44,14 +46,17 @@ struct Desktop_run {
     std::string error;
 };
 
-Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test test)
+Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test test,
+                        std::optional<analysis::Draw_options> extras = std::nullopt)
 {
     platform::Recorder recorder;
     Set_application_texts();
     analysis::Report_context context{texts, worksheet::Input_captions, worksheet::Comments_caption, {}, false};
+    analysis::Run_options options(test);
+    options.extras = extras;
     Desktop_run run;
     try {
-        run.result = analysis::Run_analysis(context, test, {}).result;
+        run.result = analysis::Run_analysis(context, options, {}).result;
     } catch (const std::exception& e) {
         run.error = e.what();
     }
@@ -151,6 +156,93 @@ INSTANTIATE_TEST_SUITE_P(
         // Far outside the controls: the confidence search leaves its range.
         Figures_case{"search_leaves_its_range", "0,0.0001,0,1,0,20", "x,y\n999999,0\n1,0\n",
                      Difference_test::revised_standardized, {{"999999", "0"}, {"1", "0"}}}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+struct Extras_case {
+    std::string name;
+    std::string control;
+    std::string patients;
+    Difference_test test;
+    analysis::Prior prior;
+    std::vector<std::pair<std::string, std::string>> desktop_texts;
+};
+
+// The columns of the extras and the figures of the compute command they
+// stand for.
+std::vector<std::pair<std::string, double>> Extras_columns(const analysis::Extras& e)
+{
+    std::vector<std::pair<std::string, double>> columns = {
+        {"zccX", e.zcc_x.value},       {"zccX_lo", e.zcc_x.lower},      {"zccX_hi", e.zcc_x.upper},
+        {"zccY", e.zcc_y.value},       {"zccY_lo", e.zcc_y.lower},      {"zccY_hi", e.zcc_y.upper},
+        {"zdcc", e.difference.zdcc.value}, {"zdcc_lo", e.difference.zdcc.lower}, {"zdcc_hi", e.difference.zdcc.upper},
+        {"bsdt_p", e.difference.p},    {"bsdt_pct", e.difference.pct.value},
+        {"bsdt_pct_lo", e.difference.pct.lower}, {"bsdt_pct_hi", e.difference.pct.upper},
+    };
+    for (const auto& [s, d] : {std::pair{std::string("X"), &e.deficit_x}, std::pair{std::string("Y"), &e.deficit_y}}) {
+        columns.insert(columns.end(), {{"btd_p" + s, d->p},
+                                       {"btd_pct" + s, d->pct.value},
+                                       {"btd_pct" + s + "_lo", d->pct.lower},
+                                       {"btd_pct" + s + "_hi", d->pct.upper},
+                                       {"btd_zcc" + s + "_lo", d->zcc_lo},
+                                       {"btd_zcc" + s + "_hi", d->zcc_hi}});
+    }
+    return columns;
+}
+
+class Extras_figures : public testing::TestWithParam<Extras_case> {};
+
+TEST_P(Extras_figures, EqualTheComputeCommandsForTheSameTextsAndDraws)
+{
+    const Extras_case& c = GetParam();
+    const analysis::Draw_options draws{2000, 77, c.prior};
+    Scratch_folder folder;
+    const auto run = Run_cli({"--control=" + c.control, "--format", "json", "--test",
+                              c.test == Difference_test::unstandardized ? "udt" : "rsdt", "--extras", "--draws",
+                              "2000", "--seed", "77", "--prior",
+                              c.prior == analysis::Prior::calibrated ? "calibrated" : "standard",
+                              folder.Write("patients.csv", c.patients)});
+    const auto patients = nlohmann::json::parse(run.out).at("patients");
+    ASSERT_EQ(patients.size(), c.desktop_texts.size()) << run.err;
+    for (size_t i = 0; i < patients.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i + 1));
+        const auto& row = patients[i];
+        const Desktop_run desktop = Run_desktop(Texts(c.control, c.desktop_texts[i]), c.test, draws);
+        if (!desktop.result) {
+            EXPECT_EQ(row.at("error"), desktop.error);
+            for (const char* column : {"zccX", "btd_pY", "zdcc", "bsdt_pct_hi", "draws", "seed"})
+                EXPECT_TRUE(row.at(column).is_null()) << column;
+            continue;
+        }
+        ASSERT_TRUE(desktop.result->extras);
+        const analysis::Extras& e = *desktop.result->extras;
+        for (const auto& [column, value] : Extras_columns(e)) Expect_number(row.at(column), value, column);
+        EXPECT_EQ(row.at("draws"), e.difference.draws);
+        EXPECT_EQ(row.at("seed"), 77u);
+        // The core columns stay those of the run without extras.
+        Expect_number(row.at("pctX"), desktop.result->deficit_x.estimate, "pctX");
+        EXPECT_TRUE(row.at("error").is_null());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Extras_figures,
+    testing::Values(
+        Extras_case{"worked_example_standard", Worked, "id,x,y\na,60,100\nb,100,60\nc,130,95\n",
+                    Difference_test::revised_standardized, analysis::Prior::standard,
+                    {{"60", "100"}, {"100", "60"}, {"130", "95"}}},
+        Extras_case{"worked_example_calibrated", Worked, "x,y\n60,100\n99.5,100.5\n",
+                    Difference_test::unstandardized, analysis::Prior::calibrated, {{"60", "100"}, {"99.5", "100.5"}}},
+        Extras_case{"n_3_standard", "50,10,40,8,0.3,3", "x,y\n20,45\n", Difference_test::revised_standardized,
+                    analysis::Prior::standard, {{"20", "45"}}},
+        Extras_case{"n_4_calibrated", "50,10,40,8,0.3,4", "x,y\n20,45\n", Difference_test::unstandardized,
+                    analysis::Prior::calibrated, {{"20", "45"}}},
+        Extras_case{"negative_figures_and_failed_rows", "-12.5,3,40,8,-.2,12", "x,y\n-20,35.5\nabc,1\n-.5,\n",
+                    Difference_test::revised_standardized, analysis::Prior::calibrated,
+                    {{"-20", "35.5"}, {"abc", "1"}, {"-.5", ""}}}),
     [](const auto& info) { return info.param.name; });
 
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -47,6 +50,19 @@ TEST(Program, UsageErrorsExitWithOneAndWriteNothing)
          "no/out.csv: I/O error 2"},
         {"report folder missing", {"--control", Worked, "-o", out, "--report", folder / "no/r.txt", patients},
          "no/r.txt: I/O error 2"},
+        {"draws without extras", {"--control", Worked, "--draws", "1000", patients}, "--draws requires --extras"},
+        {"seed without extras", {"--control", Worked, "--seed", "1", patients}, "--seed requires --extras"},
+        {"prior without extras", {"--control", Worked, "--prior", "standard", patients}, "--prior requires --extras"},
+        {"no draws", {"--control", Worked, "--extras", "--draws", "0", patients},
+         "--draws: a whole number from 1 to 10000000 is needed, not \"0\""},
+        {"too many draws", {"--control", Worked, "--extras", "--draws", "10000001", patients}, "--draws"},
+        {"draws in hexadecimal", {"--control", Worked, "--extras", "--draws", "0x10", patients}, "--draws"},
+        {"draws with an exponent", {"--control", Worked, "--extras", "--draws", "1e5", patients}, "--draws"},
+        {"negative seed", {"--control", Worked, "--extras", "--seed=-1", patients}, "--seed"},
+        {"seed beyond 64 bits", {"--control", Worked, "--extras", "--seed", "18446744073709551616", patients},
+         "--seed: a whole number from 0 to 18446744073709551615 is needed"},
+        {"seed with a blank", {"--control", Worked, "--extras", "--seed", " 5", patients}, "--seed"},
+        {"unknown prior", {"--control", Worked, "--extras", "--prior", "flat", patients}, "--prior"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,6 +95,19 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
         EXPECT_TRUE(run.err.starts_with(message)) << run.err;
         EXPECT_EQ(Read_bytes(old_table), "old table");
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv"}));
+    }
+    // The calibrated prior needs four controls; so few fail every patient.
+    const std::string three = folder.Write("three.csv", "a,b\n1,2\n2,3\n4,4\n");
+    const std::vector<std::pair<std::string, std::string>> too_few = {{"--control=50,10,40,8,.3,3", "--control"},
+                                                                      {"--controls=" + three, three}};
+    for (const auto& [control, source] : too_few) {
+        const auto run = Run_cli({control, "--extras", "--prior", "calibrated", "-o", old_table, patients});
+        EXPECT_EQ(run.status, cli::Exit_failure);
+        EXPECT_TRUE(Contains(run.err, source + ": --extras with the calibrated prior: Die Bayes-Verfahren benötigen "
+                                               "hier mindestens 4 Kontrollpersonen.\n"))
+            << run.err;
+        EXPECT_EQ(Read_bytes(old_table), "old table");
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv", "three.csv"}));
     }
     // Computed from raw scores: the file names the source. Two controls
     // always correlate perfectly.
@@ -216,6 +245,118 @@ TEST(Replacing_file, AFolderThatDoesNotExistIsAFileError)
     } catch (const platform::EInOutError& e) {
         EXPECT_EQ(e.Error_code, ENOENT);
     }
+}
+
+} // namespace
+
+namespace {
+
+const std::vector<std::string> Extras_columns = {
+    "zccX",        "zccX_lo",     "zccX_hi",     "zccY",        "zccY_lo",     "zccY_hi",  "btd_pX",
+    "btd_pctX",    "btd_pctX_lo", "btd_pctX_hi", "btd_zccX_lo", "btd_zccX_hi", "btd_pY",   "btd_pctY",
+    "btd_pctY_lo", "btd_pctY_hi", "btd_zccY_lo", "btd_zccY_hi", "zdcc",        "zdcc_lo",  "zdcc_hi",
+    "bsdt_p",      "bsdt_pct",    "bsdt_pct_lo", "bsdt_pct_hi", "draws",       "seed"};
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& object)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : object.items()) keys.push_back(key);
+    return keys;
+}
+
+TEST(Extras, ColumnsStandBeforeError)
+{
+    Scratch_folder folder;
+    const std::string patients = folder.Write("p.csv", "id,x,y\nA,60,100\nB,x,100\n");
+    const auto csv = Run_cli({"--control", Worked, "--extras", "--draws", "100", patients});
+    std::string header = "id,zX,zY,test,t,df,p_two_tailed,pct,pct_lo,pct_hi,tX,pX,pctX,pctX_lo,pctX_hi,tY,pY,pctY,"
+                         "pctY_lo,pctY_hi,verdict";
+    for (const auto& column : Extras_columns) header += "," + column;
+    EXPECT_TRUE(csv.out.starts_with(header + ",error\r\n")) << csv.out;
+    // A failed row is empty from zX to seed.
+    EXPECT_TRUE(Contains(csv.out, "\r\nB,,,rsdt" + std::string(45, ',') + "EINGABE FEHLER")) << csv.out;
+
+    const auto json = Run_cli({"--control", Worked, "--format", "json", "--extras", "--draws", "100", "--seed",
+                               "5", "--prior", "calibrated", patients});
+    const auto table = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(Keys(table), (std::vector<std::string>{"control", "test", "draws", "seed", "prior", "patients"}));
+    EXPECT_EQ(table["draws"], 100);
+    EXPECT_EQ(table["seed"], 5);
+    EXPECT_EQ(table["prior"], "calibrated");
+    const auto members = Keys(table["patients"][0]);
+    EXPECT_EQ(std::vector<std::string>(members.end() - 28, members.end() - 1), Extras_columns);
+    EXPECT_EQ(members.back(), "error");
+    EXPECT_TRUE(table["patients"][0]["draws"].is_number_integer());
+    EXPECT_EQ(Keys(table["patients"][1]), members);
+}
+
+TEST(Extras, TheSeedDecidesTheDraws)
+{
+    Scratch_folder folder;
+    const std::string patients = folder.Write("p.csv", Two_patients);
+    const auto run = [&](const std::string& seed) {
+        return nlohmann::json::parse(Run_cli({"--control", Worked, "--format", "json", "--extras", "--draws", "500",
+                                              "--seed", seed, patients})
+                                         .out)["patients"][0];
+    };
+    const auto first = run("7"), again = run("7"), other = run("8");
+    EXPECT_EQ(first, again);
+    for (const char* column : {"btd_pX", "btd_pctY_lo", "btd_zccX_hi", "zdcc_lo", "bsdt_p", "bsdt_pct_hi"})
+        EXPECT_NE(first[column], other[column]) << column;
+    // Neither the frequentist figures nor the effect sizes are drawn.
+    for (const char* column : {"pctX", "zccX", "zccX_lo", "zdcc"}) EXPECT_EQ(first[column], other[column]) << column;
+}
+
+TEST(Extras, ASeedBeyondTheDoublesDigitsIsWrittenExactly)
+{
+    Scratch_folder folder;
+    const std::string patients = folder.Write("p.csv", Two_patients);
+    for (const std::uint64_t seed : {std::uint64_t{9007199254740993}, std::numeric_limits<std::uint64_t>::max()}) {
+        const std::string text = std::to_string(seed);
+        const auto csv = Run_cli({"--control", Worked, "--extras", "--draws", "10", "--seed", text, patients});
+        EXPECT_TRUE(Contains(csv.out, ",10," + text + ",\r\n")) << csv.out;
+        const auto json = nlohmann::json::parse(
+            Run_cli({"--control", Worked, "--format", "json", "--extras", "--draws", "10", "--seed", text, patients})
+                .out);
+        EXPECT_EQ(json["seed"].get<std::uint64_t>(), seed);
+        EXPECT_EQ(json["patients"][1]["seed"].get<std::uint64_t>(), seed);
+    }
+}
+
+TEST(Extras, TriesRunningOutAreNotedWithTheRowAndTheDrawsKept)
+{
+    Scratch_folder folder;
+    // A correlation this close to 1 keeps about one draw in a thousand.
+    const std::string patients = folder.Write("p.csv", "x,y\n100,100\n60,100\n");
+    const auto run = Run_cli({"--control", "100,15,100,15,.9999999,1000", "--format", "json", "--extras", "--prior",
+                              "calibrated", "--draws", "20", patients});
+    EXPECT_EQ(run.status, cli::Exit_all_computed);
+    const auto rows = nlohmann::json::parse(run.out)["patients"];
+    std::string expected;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int kept = rows[i]["draws"].get<int>();
+        EXPECT_LT(kept, 20);
+        expected += patients + ":" + std::to_string(i + 2) + ":1: the calibrated prior kept only " +
+                    std::to_string(kept) + " of 20 draws in 2000 tries; the Bayesian difference test rests on the "
+                    "draws kept\n";
+    }
+    EXPECT_EQ(run.err, expected);
+}
+
+TEST(Extras, TheReportsCarryTheExtrasBlock)
+{
+    Scratch_folder folder;
+    const std::string patients = folder.Write("p.csv", Two_patients);
+    const std::string reports = folder / "r.txt";
+    const auto run =
+        Run_cli({"--control", Worked, "--extras", "--draws", "50", "--seed", "42", "--report", reports, patients});
+    EXPECT_EQ(run.status, cli::Exit_all_computed);
+    const std::string text = Read_bytes(reports);
+    // Windows-1252: \xC4 is the A with umlaut.
+    size_t blocks = 0;
+    for (size_t at = 0; (at = text.find("EFFEKTST\xC4RKEN UND BAYES-VERFAHREN", at)) != std::string::npos; ++at) ++blocks;
+    EXPECT_EQ(blocks, 2u);
+    EXPECT_TRUE(Contains(text, "Bayes-Verfahren mit 50 Ziehungen, Startwert 42.\r\n")) << text;
 }
 
 } // namespace
