@@ -2,11 +2,14 @@
 // realistic patients (read from CSV text, computed, written as a table)
 // against one control sample, without the process around it. The reference
 // in the same binary is the compute command alone on the same patients, so
-// the ratio is what reading and writing the table adds.
+// the ratio is what reading and writing the table adds. The second case adds
+// the extras (effect sizes and Bayesian tests at the default 100,000 draws)
+// on the first 300 patients, against the compute command with the extras.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -20,17 +23,19 @@
 namespace {
 
 constexpr int Patients = 10000;
+// The draws take some 30 ms a patient: fewer patients keep a run short.
+constexpr int Extras_patients = 300;
 const cli::Control_texts Control = {"100", "15", "100", "15", "0.5", "20"};
 
 // Scores as a clinic sees them: most near the controls, one in five with a
 // deficit of two to four SDs on one test; one decimal.
-std::vector<std::pair<std::string, std::string>> Realistic_patients()
+std::vector<std::pair<std::string, std::string>> Realistic_patients(int count)
 {
     std::mt19937 generator(20261217);
     std::normal_distribution<double> score(100, 15);
     std::uniform_real_distribution<double> deficit(30, 60);
     std::vector<std::pair<std::string, std::string>> patients;
-    for (int i = 0; i < Patients; ++i) {
+    for (int i = 0; i < count; ++i) {
         double x = score(generator), y = score(generator);
         if (i % 5 == 0) (i % 10 == 0 ? x : y) -= deficit(generator);
         const auto text = [](double v) { return std::to_string(std::round(v * 10) / 10).substr(0, 5); };
@@ -39,11 +44,11 @@ std::vector<std::pair<std::string, std::string>> Realistic_patients()
     return patients;
 }
 
-std::string Patients_file()
+std::string Patients_file(int count)
 {
     std::string file = "id,x,y\n";
     int id = 0;
-    for (const auto& [x, y] : Realistic_patients()) {
+    for (const auto& [x, y] : Realistic_patients(count)) {
         file += 'P';
         file += std::to_string(++id) + "," + x + "," + y + "\n";
     }
@@ -55,9 +60,12 @@ void BM_Cli_rows(benchmark::State& state)
     Set_application_texts();
     const auto format = state.range(0) == 0 ? cli::Table_format::csv : cli::Table_format::json;
     const bool with_report = state.range(1) != 0;
-    const std::string file = Patients_file();
+    const bool with_extras = state.range(2) != 0;
+    const int patients = with_extras ? Extras_patients : Patients;
+    const std::string file = Patients_file(patients);
     cli::Message_host host('.');
-    const cli::Case_series series(Control, analysis::Difference_test::revised_standardized, host);
+    const cli::Case_series series(Control, analysis::Difference_test::revised_standardized, host,
+                                  with_extras ? std::optional(analysis::Draw_options{}) : std::nullopt);
     const auto control = series.Check_control().control;
     std::ostringstream err;
     for (auto _ : state) {
@@ -70,18 +78,20 @@ void BM_Cli_rows(benchmark::State& state)
         const auto summary = cli::Process_patients(in, "patients.csv", series, control, *table,
                                                    with_report ? &report : nullptr, err, progress);
         benchmark::DoNotOptimize(bytes);
-        if (summary.rows != Patients || summary.failed != 0) state.SkipWithError("rows lost or failed");
+        if (summary.rows != patients || summary.failed != 0) state.SkipWithError("rows lost or failed");
     }
     state.counters["rows_per_second"] =
-        benchmark::Counter(static_cast<double>(Patients) * state.iterations(), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(patients) * state.iterations(), benchmark::Counter::kIsRate);
 }
-// Each run takes some 35 s of CPU time (the confidence searches): one
-// iteration each, CSV and JSON, and CSV with the reports.
+// Each run takes some 35 s of CPU time (the confidence searches), with the
+// extras some 10 s: one iteration each, CSV and JSON, CSV with the reports,
+// and CSV with the extras.
 BENCHMARK(BM_Cli_rows)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->ArgNames({"json", "report"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({0, 0, 1})
+    ->ArgNames({"json", "report", "extras"})
     ->Unit(benchmark::kMillisecond);
 
 // The reference: the compute command on the same texts, nothing read or
@@ -89,10 +99,12 @@ BENCHMARK(BM_Cli_rows)
 void BM_Compute_command_only(benchmark::State& state)
 {
     Set_application_texts();
-    const auto patients = Realistic_patients();
+    const bool with_extras = state.range(0) != 0;
+    const auto patients = Realistic_patients(with_extras ? Extras_patients : Patients);
     cli::Message_host host('.');
     analysis::Run_options options(analysis::Difference_test::revised_standardized);
     options.read = cli::Read_field_number;
+    if (with_extras) options.extras = analysis::Draw_options{};
     for (auto _ : state) {
         for (const auto& [x, y] : patients) {
             analysis::Report_context context{cli::Field_texts(Control, x, y), worksheet::Input_captions,
@@ -102,9 +114,9 @@ void BM_Compute_command_only(benchmark::State& state)
         }
     }
     state.counters["rows_per_second"] =
-        benchmark::Counter(static_cast<double>(Patients) * state.iterations(), benchmark::Counter::kIsRate);
+        benchmark::Counter(static_cast<double>(patients.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Compute_command_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compute_command_only)->Arg(0)->Arg(1)->ArgName("extras")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -40,7 +40,10 @@ TEST(Binary, HelpShowsEveryOptionWithTheExamples)
                              "talvern-cli --control 100,15,100,15,.5,20 patients.csv",
                              "talvern-cli --controls controls.csv --test udt --format json -o results.json patients.csv",
                              "talvern-cli --control 100,15,100,15,.5,20 --report reports.txt patients.csv",
-                             "talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv"})
+                             "talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv", "--extras", "--draws N",
+                             "--seed N", "--prior PRIOR:{standard,calibrated}",
+                             "talvern-cli --control 100,15,100,15,.5,20 --extras --prior calibrated --seed 42 "
+                             "patients.csv"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
 }
 
