@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "bayesian_tests.h"
-
 #include "numbers.h"
 #include "worksheet_texts.h"
 
