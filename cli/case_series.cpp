@@ -29,7 +29,7 @@ std::array<std::string, 8> Field_texts(const Control_texts& control, const std::
 
 Case_series::Case_series(Control_texts control_texts, analysis::Difference_test difference_test, Message_host& host,
                          std::optional<analysis::Draw_options> extras)
-    : control(std::move(control_texts)), test(difference_test), host(host), extras(extras)
+    : control(std::move(control_texts)), test(difference_test), extras(extras), host(host)
 {
 }
 
