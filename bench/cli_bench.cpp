@@ -83,9 +83,9 @@ void BM_Cli_rows(benchmark::State& state)
     state.counters["rows_per_second"] =
         benchmark::Counter(static_cast<double>(patients) * state.iterations(), benchmark::Counter::kIsRate);
 }
-// Each run takes some 35 s of CPU time (the confidence searches), with the
-// extras some 10 s: one iteration each, CSV and JSON, CSV with the reports,
-// and CSV with the extras.
+// A run takes about a second, with the extras (the draws) some 10 s: one
+// iteration each, CSV and JSON, CSV with the reports, and CSV with the
+// extras.
 BENCHMARK(BM_Cli_rows)
     ->Args({0, 0, 0})
     ->Args({1, 0, 0})
