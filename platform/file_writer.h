@@ -6,9 +6,18 @@
 
 namespace platform {
 
-// Creates path, or empties it when it exists, writes bytes unchanged and
-// closes it. A failure at any step closes the file again and throws
-// File_error(errno): "File access denied", "Disk full" or "I/O error <n>".
+// Replaces path by a file holding bytes unchanged, all at once: the bytes go
+// to a new file in the same folder, are flushed to disk, and that file is
+// then renamed over path. A crash or a failure at any step leaves the old
+// file as it was, byte for byte, and no temporary file behind; the failure
+// throws File_error(errno): "File access denied", "Disk full" or
+// "I/O error <n>" (a folder at path gives "I/O error 21").
+//
+// A symbolic link at path is replaced by the file, never followed, so no file
+// is ever created elsewhere. A regular file that is replaced passes its
+// permissions on; a new file gets those of a file created under the umask.
+// A device at path (a printer port, /dev/null) is written to directly, as it
+// holds no file to keep.
 void Write_file_bytes(const std::string& path, const std::string& bytes);
 
 } // namespace platform

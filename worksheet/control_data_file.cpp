@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "file_writer.h"
 #include "run_time_errors.h"
@@ -19,44 +21,75 @@ constexpr int Max_value_length = 64;
 bool Is_separator(int c) { return c >= 0 && c <= 32; }
 bool Is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Owns a file open for reading and closes it on every way out.
+// The error for a name that holds something other than a file.
+platform::EInOutError Not_a_file(const std::string& path, mode_t mode)
+{
+    const char* kind = S_ISDIR(mode)                      ? "a folder"
+                       : S_ISFIFO(mode)                   ? "a named pipe"
+                       : S_ISCHR(mode) || S_ISBLK(mode)   ? "a device"
+                       : S_ISSOCK(mode)                   ? "a socket"
+                                                          : "a special file";
+    return platform::EInOutError(S_ISDIR(mode) ? EISDIR : EINVAL, path + " is " + kind + ", not a file");
+}
+
+// Owns the file while it is read. Opening never waits (a pipe without a
+// writer would block a plain open for good), and anything but a regular file
+// is refused before the first byte is read.
 class Open_file {
 public:
-    Open_file(const std::string& path, const char* mode) : file(std::fopen(path.c_str(), mode))
+    explicit Open_file(const std::string& path)
+        : fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY))
     {
-        if (!file) throw platform::File_error(errno);
+        if (fd < 0) throw platform::File_error(errno);
+        struct stat info;
+        if (::fstat(fd, &info) != 0) Fail(platform::File_error(errno));
+        if (!S_ISREG(info.st_mode)) Fail(Not_a_file(path, info.st_mode));
     }
     ~Open_file()
     {
-        if (file) std::fclose(file);
+        if (fd >= 0) ::close(fd);
     }
     Open_file(const Open_file&) = delete;
     Open_file& operator=(const Open_file&) = delete;
 
-    std::FILE* Get() const { return file; }
+    int Get() const { return fd; }
     void Close()
     {
-        std::FILE* closing = file;
-        file = nullptr;
-        if (std::fclose(closing) != 0) throw platform::File_error(errno);
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0) throw platform::File_error(errno);
     }
 
 private:
-    std::FILE* file;
+    [[noreturn]] void Fail(const platform::EInOutError& error)
+    {
+        ::close(fd);
+        fd = -1;
+        throw error;
+    }
+
+    int fd;
 };
 
 // Hands out the file's values one by one; after the end every value is the
-// empty text, which stands for 0.
+// empty text, which stands for 0. White space beyond a bound counts as the
+// end, so that a huge file of blanks cannot hold up the start.
 class Value_reader {
 public:
-    explicit Value_reader(std::FILE* file) : file(file) {}
+    explicit Value_reader(int fd) : fd(fd) {}
 
     std::string Next_text()
     {
         int c = Get();
-        while (c != EOF && Is_separator(c)) c = Get();
+        while (c != End && Is_separator(c)) {
+            if (++white_space_read > Max_white_space) {
+                at_end = true;
+                return {};
+            }
+            c = Get();
+        }
         std::string text;
-        while (c != EOF && !Is_separator(c)) {
+        while (c != End && !Is_separator(c)) {
             text.push_back(static_cast<char>(c));
             if (text.size() == Max_value_length) return text;
             c = Get();
@@ -65,14 +98,33 @@ public:
     }
 
 private:
+    static constexpr int End = -1;
+    static constexpr long Max_white_space = 1L << 20;
+
     int Get()
     {
-        int c = std::fgetc(file);
-        if (c == EOF && std::ferror(file)) throw platform::File_error(errno);
-        return c;
+        if (at_end) return End;
+        if (next == filled) {
+            ssize_t n;
+            do n = ::read(fd, buffer, sizeof buffer);
+            while (n < 0 && errno == EINTR);
+            if (n < 0) throw platform::File_error(errno);
+            if (n == 0) {
+                at_end = true;
+                return End;
+            }
+            next = 0;
+            filled = static_cast<size_t>(n);
+        }
+        return static_cast<unsigned char>(buffer[next++]);
     }
 
-    std::FILE* file;
+    int fd;
+    char buffer[16384];
+    size_t next = 0;
+    size_t filled = 0;
+    bool at_end = false;
+    long white_space_read = 0;
 };
 
 } // namespace
@@ -85,9 +137,17 @@ bool File_exists(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 void Save(const std::string& path, const std::array<std::string, 8>& field_texts)
 {
-    Delete(path);
+    // A folder cannot be replaced; say so instead of the bare error number.
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw Not_a_file(path, info.st_mode);
     std::string line;
     for (const auto& text : field_texts) line += text + " ";
     platform::Write_file_bytes(path, line);
@@ -95,7 +155,7 @@ void Save(const std::string& path, const std::array<std::string, 8>& field_texts
 
 void Load(const std::string& path, int count, const Show_value& show)
 {
-    Open_file file(path, "rb");
+    Open_file file(path);
     Value_reader reader(file.Get());
     for (int field = 1; field <= count; ++field) {
         std::string text = reader.Next_text();
@@ -107,7 +167,8 @@ void Load(const std::string& path, int count, const Show_value& show)
 void Delete(const std::string& path)
 {
     if (!File_exists(path)) return;
-    if (std::remove(path.c_str()) != 0) throw platform::File_error(errno);
+    // unlink never removes a folder, and of a link only the link itself.
+    if (::unlink(path.c_str()) != 0) throw platform::File_error(errno);
 }
 
 double Value_of(const std::string& text)

@@ -7,7 +7,9 @@
 //
 // Every failure is a platform::EInOutError with the run-time library's
 // message ("File access denied", "Disk full", "I/O error <n>", "Invalid
-// numeric input"); the file is closed again in every case.
+// numeric input"), or one naming what stands at the file's name when that is
+// no file (a folder, a named pipe, a device); the file is closed again in
+// every case.
 
 #include <array>
 #include <functional>
@@ -19,12 +21,16 @@ namespace control_data {
 // gives the file name at the root, as an executable without a folder would.
 std::string Data_file_path(const std::string& folder, const std::string& file_name);
 
-// True when a regular file of that name exists.
+// True when a regular file of that name exists (a link to one counts).
 bool File_exists(const std::string& path);
 
-// Replaces the file by one holding the eight texts exactly as given, each
-// followed by one blank. A failure may leave the file missing or holding
-// only the texts written before it.
+// True when the name leads to anything at all: a file, a folder, a pipe.
+// A link that leads nowhere does not count.
+bool Exists(const std::string& path);
+
+// Replaces the file, all at once, by one holding the eight texts exactly as
+// given, each followed by one blank. A failure leaves the old file as it was.
+// A link at the name is replaced, never followed; a folder there is an error.
 void Save(const std::string& path, const std::array<std::string, 8>& field_texts);
 
 // Called with the field number (1, 2, ...) and the display text of each value
@@ -32,11 +38,16 @@ void Save(const std::string& path, const std::array<std::string, 8>& field_texts
 using Show_value = std::function<void(int field, const std::string& text)>;
 
 // Reads the first count values of an existing file in display form. Values
-// missing at the end of the file are 0. Throws at the first value that is not
-// a number; the later fields are then not shown.
+// missing at the end of the file are 0, and so are those after more than
+// 1 MiB of white space. Throws at the first value that is not a number; the
+// later fields are then not shown. Only a regular file is read (a link to
+// one is followed); anything else throws before a value is shown, without
+// waiting for a pipe or a device.
 void Load(const std::string& path, int count, const Show_value& show);
 
-// Deletes the file when it exists; throws when it exists and stays.
+// Deletes the file when a regular file of that name exists; throws when it
+// exists and stays. Of a link to a file only the link is removed; a folder,
+// a pipe or a device at the name is left alone.
 void Delete(const std::string& path);
 
 // One value of the file as a number: optional sign, digits, optional point

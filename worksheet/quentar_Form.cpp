@@ -247,7 +247,7 @@ std::string TfrmTemplate::Data_file_path() const
 void TfrmTemplate::LoadPreviousData()
 {
     const std::string path = Data_file_path();
-    if (control_data::File_exists(path)) {
+    if (control_data::Exists(path)) {
         control_data::Load(path, Stored_input_count,
                            [this](int field, const std::string& text) { Fields()[field - 1]->setText(Qt_text(text)); });
         update();

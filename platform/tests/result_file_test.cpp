@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "file_size_limit.h"
 #include "run_time_errors.h"
 
 namespace platform {
@@ -89,6 +90,22 @@ TEST_F(Result_file_writing, replaces_a_longer_existing_file_completely)
     std::ofstream(path) << std::string(1000, 'x');
     Write_result_file(path.string(), "kurz\n");
     EXPECT_EQ(Read(path), "kurz\r\n");
+}
+
+TEST_F(Result_file_writing, a_failed_overwrite_keeps_the_old_report_byte_for_byte)
+{
+    const auto path = folder / "results.txt";
+    const std::string old_report = "Bericht 1\r\nGr\xF6\xDF" "e\r\n";
+    std::ofstream(path, std::ios::binary) << old_report;
+    try {
+        test_support::File_size_limit small_disk(8);
+        Write_result_file(path.string(), "Bericht 2\nviel l\u00e4nger als der Platz\n");
+        ADD_FAILURE() << "no error";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(std::string(e.what()), "Disk full");
+    }
+    EXPECT_EQ(Read(path), old_report);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
 }
 
 // Each target fails for a reason that holds for root too: sysfs refuses new

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "control_data_file.h"
+#include "file_size_limit.h"
 #include "immutable_folder.h"
 #include "run_time_errors.h"
 
@@ -74,6 +76,7 @@ TEST_F(Control_data_file, WritesTheEightTextsEachFollowedByOneBlank)
     control_data::Save(path, Example_fields);
     EXPECT_EQ(Read_raw(), "100 15 50 10 .6 20 70 45 ");
     EXPECT_EQ(fs::file_size(path), 25u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "a temporary file was left";
 }
 
 TEST_F(Control_data_file, WritingReplacesALongerFileWhole)
@@ -111,6 +114,8 @@ TEST_P(Loading, ShowsTheFirstSixValues)
 }
 
 const std::string Long_run = std::string(64, '1') + "2";
+// White space beyond 1 MiB in all counts as the end of the file.
+const std::string Blanks_up_to_the_bound = std::string(1 << 20, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Files, Loading,
@@ -127,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         Load_case{"lone_minus_sign", "100 15 50 10 - 20", {"100", "15", "50", "10", "", ""}, "Invalid numeric input"},
         Load_case{"lone_point", ". 15", {"0", "15", "0", "0", "0", "0"}, {}},
         Load_case{"run_longer_than_64_characters", Long_run + " 7", {"1.11111E63", "2", "7", "0", "0", "0"}, {}},
-        Load_case{"only_first_six_are_read", "1 2 3 4 5 6 abc", {"1", "2", "3", "4", "5", "6"}, {}}),
+        Load_case{"only_first_six_are_read", "1 2 3 4 5 6 abc", {"1", "2", "3", "4", "5", "6"}, {}},
+        Load_case{"value_after_1_MiB_of_white_space", Blanks_up_to_the_bound + "7", {"7", "0", "0", "0", "0", "0"}, {}},
+        Load_case{"value_after_more_white_space_is_not_read", Blanks_up_to_the_bound + "\n7 abc",
+                  {"0", "0", "0", "0", "0", "0"}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Control_data_file, AStoredFiveDecimalFractionComesBackWithItsLeadingZero)
@@ -208,9 +216,113 @@ TEST_F(Control_data_file, OtherFailuresCarryTheSystemErrorNumber)
     int descriptors = Open_descriptor_count();
     std::ofstream(folder + "/plain") << "x";
     EXPECT_EQ(Message_of([&] { control_data::Save(folder + "/plain/talvern.txt", Example_fields); }), "I/O error 20");
-    // A folder opens for reading but fails at the first character read.
-    EXPECT_EQ(Message_of([&] { control_data::Load(folder, 6, [](int, const std::string&) {}); }), "I/O error 21");
     EXPECT_EQ(Open_descriptor_count(), descriptors);
+}
+
+TEST_F(Control_data_file, AFailedSaveLeavesTheStoredFileByteForByte)
+{
+    const std::string stored = "100 15 50 10 .6 20 70 45 ";
+    Write_raw(stored);
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{10}}) {
+        SCOPED_TRACE(limit);
+        test_support::File_size_limit small_disk(limit);
+        EXPECT_EQ(Message_of([&] { control_data::Save(path, {"1", "2", "3", "4", "5", "6", "7", "8"}); }), "Disk full");
+    }
+    EXPECT_EQ(Read_raw(), stored);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1) << "a temporary file was left";
+    EXPECT_EQ(Load_six().shown, (std::vector<std::string>{"100", "15", "50", "10", "0.6", "20"}));
+}
+
+// What else a user may find at the file's name. Reading refuses it at once,
+// without waiting for a writer or a device, and "Daten löschen" leaves it
+// alone. Saving replaces a pipe by the file, writes to a device as to any
+// device, and refuses a folder, which may hold more than the program's data.
+enum class On_saving { replaced, written_to, refused };
+
+TEST_F(Control_data_file, SomethingElseAtTheNameIsNamedAndNeverWaitedFor)
+{
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string kind;
+        On_saving saving;
+    } cases[] = {
+        {"folder", [](const std::string& at) { fs::create_directories(at + "/inside"); }, "a folder", On_saving::refused},
+        {"named pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, "a named pipe",
+         On_saving::replaced},
+        {"link to an endless device", [](const std::string& at) { fs::create_symlink("/dev/zero", at); }, "a device",
+         On_saving::written_to},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(path);
+        c.make(path);
+        const auto kind = fs::symlink_status(path).type();
+        const int descriptors = Open_descriptor_count();
+        alarm(20); // a read that waits would hang the test: end it instead
+
+        EXPECT_TRUE(control_data::Exists(path));
+        Loaded loaded = Load_six();
+        EXPECT_EQ(loaded.error, path + " is " + c.kind + ", not a file");
+        EXPECT_EQ(loaded.shown, std::vector<std::string>(6));
+
+        EXPECT_NO_THROW(control_data::Delete(path));
+        EXPECT_EQ(fs::symlink_status(path).type(), kind);
+
+        const std::string saved = Message_of([&] { control_data::Save(path, Example_fields); });
+        switch (c.saving) {
+        case On_saving::replaced:
+            EXPECT_EQ(saved, "no error");
+            EXPECT_EQ(Read_raw(), "100 15 50 10 .6 20 70 45 ");
+            break;
+        case On_saving::written_to:
+            EXPECT_EQ(saved, "no error");
+            EXPECT_EQ(fs::symlink_status(path).type(), kind);
+            break;
+        case On_saving::refused:
+            EXPECT_EQ(saved, loaded.error);
+            EXPECT_TRUE(fs::is_directory(path + "/inside"));
+            break;
+        }
+        alarm(0);
+        EXPECT_EQ(Open_descriptor_count(), descriptors);
+    }
+}
+
+TEST_F(Control_data_file, ADanglingLinkIsReplacedAndNothingIsCreatedWhereItPoints)
+{
+    const std::string outside = folder + "/outside";
+    fs::create_directory(outside);
+    fs::create_symlink(outside + "/talvern.txt", path);
+
+    EXPECT_FALSE(control_data::Exists(path)); // so the start shows nothing and says nothing
+    EXPECT_NO_THROW(control_data::Delete(path));
+    control_data::Save(path, Example_fields);
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(Read_raw(), "100 15 50 10 .6 20 70 45 ");
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
+TEST_F(Control_data_file, ALinkToAFileIsReadAndDeletingRemovesOnlyTheLink)
+{
+    const std::string shared = folder + "/shared.txt";
+    std::ofstream(shared) << "1 2 3 4 5 6 ";
+    fs::create_symlink(shared, path);
+    EXPECT_EQ(Load_six().shown, (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+    control_data::Delete(path);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
+    EXPECT_TRUE(fs::exists(shared));
+}
+
+TEST_F(Control_data_file, AHugeSparseFileOfNulCharactersReadsAsZeros)
+{
+    {
+        std::ofstream create(path);
+    }
+    ASSERT_EQ(truncate(path.c_str(), off_t{1} << 30), 0);
+    Loaded loaded = Load_six();
+    EXPECT_EQ(loaded.shown, std::vector<std::string>(6, "0"));
+    EXPECT_EQ(loaded.error, std::nullopt);
 }
 
 TEST_F(Control_data_file, AFullDiskIsReportedWhenTheWrittenTextIsFlushed)

@@ -18,6 +18,8 @@
 #include <fstream>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "quentar_Form.h"
 #include "recorder.h"
 #include "worksheet_probe.h"
@@ -259,6 +261,18 @@ private slots:
         QCOMPARE(Seen(), seen);
     }
 
+    void aPipeAtTheFileNameIsReportedWithoutWaitingAndTheWorksheetStarts()
+    {
+        QVERIFY(mkfifo(File_path().toLocal8Bit().constData(), 0644) == 0);
+        Create(); // a plain open would wait here for a writer that never comes
+        const QStringList seen{"Error_box: " + File_path() + " is a named pipe, not a file."};
+        QCOMPARE(Seen(), seen);
+        frmTemplate->show();
+        QVERIFY(QTest::qWaitForWindowActive(frmTemplate));
+        QCOMPARE(Field_texts(), QStringList(8, QString()));
+        QCOMPARE(Seen(), seen);
+    }
+
     void aRejectedCharacterIsDroppedWithBeepAndWarning_data()
     {
         QTest::addColumn<int>("field");
@@ -478,6 +492,10 @@ private slots:
         // non-empty folder with the call that deletes files.
         QVERIFY(QDir(place->folder.path()).mkpath("talvern.txt/inside"));
         Create_and_show();
+        // The start names the folder, once; clearing adds nothing.
+        QCOMPARE(place->recorder.Texts(Kind::Error_box),
+                 std::vector<std::string>{File_path().toStdString() + " is a folder, not a file."});
+        place->recorder.Clear();
         Type(Field(1), "5");
         QTest::mouseClick(frmTemplate->btnclearData, Qt::LeftButton);
         QCOMPARE(Field(1)->text(), QString());
