@@ -32,6 +32,18 @@ platform::EInOutError Not_a_file(const std::string& path, mode_t mode)
     return platform::EInOutError(S_ISDIR(mode) ? EISDIR : EINVAL, path + " is " + kind + ", not a file");
 }
 
+// A field's text as the file holds it. The analysis skips blanks inside a
+// field (a pasted text may hold them), so the file leaves them out as well:
+// each text stays one value of the file and reads back as the number the
+// analysis used. A text of blanks alone counts as 0.
+std::string Stored_text(const std::string& text)
+{
+    std::string stored;
+    for (char c : text)
+        if (c != ' ') stored += c;
+    return stored.empty() && !text.empty() ? "0" : stored;
+}
+
 // Owns the file while it is read. Opening never waits (a pipe without a
 // writer would block a plain open for good), and anything but a regular file
 // is refused before the first byte is read.
@@ -149,7 +161,7 @@ void Save(const std::string& path, const std::array<std::string, 8>& field_texts
     struct stat info;
     if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) throw Not_a_file(path, info.st_mode);
     std::string line;
-    for (const auto& text : field_texts) line += text + " ";
+    for (const auto& text : field_texts) line += Stored_text(text) + " ";
     platform::Write_file_bytes(path, line);
 }
 

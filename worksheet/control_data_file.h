@@ -28,8 +28,10 @@ bool File_exists(const std::string& path);
 // A link that leads nowhere does not count.
 bool Exists(const std::string& path);
 
-// Replaces the file, all at once, by one holding the eight texts exactly as
-// given, each followed by one blank. A failure leaves the old file as it was.
+// Replaces the file, all at once, by one holding the eight texts as given,
+// each followed by one blank. Blanks inside a text, which the analysis skips,
+// are left out, and a text of blanks alone is stored as 0, so that the file
+// reads back as the values the analysis used. A failure leaves the old file as it was.
 // A link at the name is replaced, never followed; a folder there is an error.
 void Save(const std::string& path, const std::array<std::string, 8>& field_texts);
 

@@ -93,6 +93,14 @@ TEST_F(Control_data_file, ANonNumericTextIsWrittenAsItStands)
     EXPECT_EQ(Read_raw(), "- 15  10 . 20   ");
 }
 
+TEST_F(Control_data_file, BlanksInsideATextAreLeftOutAsTheAnalysisSkipsThem)
+{
+    // Pasted texts; the analysis reads them as 1000, 15, 0, 10, -0.5, 20.
+    control_data::Save(path, {"1 000", " 15 ", "   ", "10", "- .5", "20", "7 0", ""});
+    EXPECT_EQ(Read_raw(), "1000 15 0 10 -.5 20 70  ");
+    EXPECT_EQ(Load_six().shown, (std::vector<std::string>{"1000", "15", "0", "10", "-0.5", "20"}));
+}
+
 struct Load_case {
     const char* name;
     std::string content;
