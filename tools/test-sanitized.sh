@@ -24,6 +24,12 @@ cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Sanitized \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-sanitized
 
-tools/start-print-server.sh || echo "print server not started; the print tests will say why"
+# The print server as test.sh starts it: the tests' own, stopped at the end
+# when this script started it.
+print_server=$tools/start-print-server.sh
+export CUPS_SERVER
+CUPS_SERVER=$("$print_server" socket)
+"$print_server" running || trap '"$print_server" stop' EXIT
+"$print_server" start || echo "print server not started; the print tests will say why"
 cd build-sanitized
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
