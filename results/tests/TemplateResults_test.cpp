@@ -378,7 +378,10 @@ void TemplateResults_test::exit_answered_no_changes_nothing()
     const QString before = Area();
     form->show();
     bool quit = false;
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [&] { quit = true; });
+    // The connection ends with this test: a later test's quit must not
+    // reach the flag, which is gone by then.
+    QObject listener;
+    connect(qApp, &QCoreApplication::aboutToQuit, &listener, [&] { quit = true; });
     recorder->confirm_answers.push_back(false);
     QTest::mouseClick(form->cmdExit, Qt::LeftButton);
     QCoreApplication::processEvents();
