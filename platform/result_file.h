@@ -17,8 +17,8 @@ namespace platform {
 // The bytes of a result file holding text (UTF-8).
 std::string Result_file_bytes(const std::string& text);
 
-// Creates path, or empties it when it exists, writes Result_file_bytes(text)
-// and closes it. A failure at any step closes the file again and throws
+// Replaces path, all at once, by a file holding Result_file_bytes(text) (see
+// Write_file_bytes). A failure leaves an existing file as it was and throws
 // File_error(errno): "File access denied", "Disk full" or "I/O error <n>".
 void Write_result_file(const std::string& path, const std::string& text);
 
