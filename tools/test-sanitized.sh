@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds every test suite with AddressSanitizer and UndefinedBehaviorSanitizer
 # in a build folder of its own (build-sanitized/) and runs them all through
-# CTest, headless and with the print server, as test.sh does. Any finding in
-# our code fails its test; the suppression files beside this script name the
-# few findings inside system libraries that are not ours to fix.
-# Extra arguments go to CTest, as with test.sh.
+# CTest, headless and with the print server, as test.sh does. Any finding
+# fails its test: none is suppressed, not even in the system libraries (Qt,
+# fontconfig, CUPS), which give none today. Extra arguments go to CTest, as
+# with test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools="$PWD/tools"
@@ -14,8 +14,7 @@ tools/install-deps.sh
 # -O1 keeps the suites quick enough for CI while the checks stay exact.
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$tools/ubsan.supp"
-export LSAN_OPTIONS="suppressions=$tools/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The test lists are read by running the test programs while building, so
 # the sanitizer settings above hold for the build as well.
