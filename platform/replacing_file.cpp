@@ -3,8 +3,10 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "file_writer.h"
 #include "run_time_errors.h"
 
 namespace platform {
@@ -17,17 +19,31 @@ constexpr size_t Buffer_size = 1 << 16;
 
 std::atomic<unsigned> temporary_counter{0};
 
-void Write_all(int fd, std::string_view bytes)
+// A new file that takes the place of a regular one keeps its permissions
+// and, where the system allows it, its owner. Both are kindnesses, not
+// conditions of the save: a failure leaves the file as created.
+void Take_over_owner_and_mode(int fd, const std::string& path)
 {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw File_error(errno);
-        }
-        if (n == 0) throw File_error(EIO); // no progress: never spin
-        bytes.remove_prefix(static_cast<size_t>(n));
+    struct stat old;
+    if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only root may give a file away; the new file stays the writer's.
     }
+    if (::fchmod(fd, old.st_mode & 0777) != 0) {
+        // The writer owns the new file, so this does not fail in practice.
+    }
+}
+
+// Flushes the folder's entry of the renamed file. The new file is in place
+// already, so a failure here is not reported.
+void Flush_folder_of(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+    ::fsync(directory);
+    ::close(directory);
 }
 
 } // namespace
@@ -43,6 +59,7 @@ Replacing_file::Replacing_file(std::string destination) : path(std::move(destina
         if (fd >= 0) break;
         if (errno != EEXIST) throw File_error(errno);
     }
+    Take_over_owner_and_mode(fd, path);
     buffer.reserve(Buffer_size);
 }
 
@@ -79,8 +96,11 @@ void Replacing_file::Commit()
     const int result = ::close(fd);
     fd = -1;
     if (result != 0) throw File_error(errno);
+    // rename replaces whatever stands at path in one step; a link there is
+    // replaced itself, never followed to create a file elsewhere.
     if (::rename(temporary_path.c_str(), path.c_str()) != 0) throw File_error(errno);
     committed = true;
+    Flush_folder_of(path);
 }
 
 } // namespace platform

@@ -3,6 +3,9 @@
 // writer says it is complete: the pieces go to a temporary file beside the
 // destination, and Commit renames it into place. A run that fails before
 // Commit leaves the destination as it was and no temporary file behind.
+// A regular file that is replaced passes its permissions (and, for root, its
+// owner) on; a new file gets those of a file created under the umask. A link
+// at the destination is replaced, never followed.
 
 #include <string>
 #include <string_view>
