@@ -192,7 +192,10 @@ TEST(Program, RsdtHasNoDifferenceLimits)
 {
     Scratch_folder folder;
     const auto run = Run_cli({"--control", Worked, "--format", "json", folder.Write("p.csv", Two_patients)});
-    for (const auto& patient : nlohmann::json::parse(run.out)["patients"]) {
+    // The parsed document must outlive the loop: a range taken from a
+    // temporary's member dies before the first pass.
+    const auto document = nlohmann::json::parse(run.out);
+    for (const auto& patient : document["patients"]) {
         EXPECT_TRUE(patient["pct_lo"].is_null());
         EXPECT_TRUE(patient["pct_hi"].is_null());
         EXPECT_TRUE(patient["pctX_lo"].is_number());
