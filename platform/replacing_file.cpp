@@ -50,6 +50,11 @@ void Flush_folder_of(const std::string& path)
 
 Replacing_file::Replacing_file(std::string destination) : path(std::move(destination))
 {
+    // A file the user may not write stays as it is, as a write into it would:
+    // the rename would otherwise replace a write-protected file silently.
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && ::access(path.c_str(), W_OK) != 0)
+        throw File_error(errno);
     // A name of our own beside the destination (a rename works only within
     // one file system); O_EXCL never takes over another writer's file. The
     // mode leaves the permissions to the umask, as a plain create does.

@@ -5,7 +5,8 @@
 // Commit leaves the destination as it was and no temporary file behind.
 // A regular file that is replaced passes its permissions (and, for root, its
 // owner) on; a new file gets those of a file created under the umask. A link
-// at the destination is replaced, never followed.
+// at the destination is replaced, never followed. A regular file that the
+// user may not write is not replaced ("File access denied").
 
 #include <string>
 #include <string_view>

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_size_limit.h"
@@ -150,6 +151,30 @@ TEST_F(Write_file_bytes_test, a_replaced_file_keeps_its_permissions_and_a_new_on
     EXPECT_EQ(Permissions_of(path), 0604u);
     EXPECT_EQ(Read(path), Old_content);
     ::umask(old_umask);
+}
+
+// The tests run as root, which may write anything: the save runs in a child
+// that has become an ordinary user, in a folder it may write.
+TEST_F(Write_file_bytes_test, a_write_protected_file_is_not_replaced)
+{
+    Write_raw(path, Old_content);
+    const uid_t nobody = 65534;
+    ASSERT_EQ(::chown(folder.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chown(path.c_str(), nobody, nobody), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(2);
+        const std::string message = Message_of([&] { Write_file_bytes(path.string(), New_content); });
+        _exit(message == "File access denied" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused as File access denied; 2: could not become another user";
+    EXPECT_EQ(Read(path), Old_content);
+    EXPECT_EQ(Names_in_folder(), std::set<std::string>{"results.txt"});
 }
 
 TEST_F(Write_file_bytes_test, a_relative_name_is_written_in_the_current_folder)
