@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "number_format.h"
+#include "report_numbers.h"
 
 namespace analysis {
 
@@ -16,7 +17,6 @@ namespace {
 using platform::Fixed;
 
 std::string Z(double value) { return Fixed(value, 3); }
-std::string Percent(double value) { return Fixed(value, 6) + "%"; }
 
 std::string Interval(const std::string& lower, const std::string& upper)
 {

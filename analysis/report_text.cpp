@@ -6,6 +6,7 @@
 #include "Raruzid_Izivid_Oravuv.h"
 #include "extras_report_text.h"
 #include "number_format.h"
+#include "report_numbers.h"
 #include "settings.h"
 
 namespace analysis {
@@ -21,8 +22,6 @@ namespace {
 using platform::Fixed;
 
 const char* const Translation_credit = " Deutsche Übersetzung: L. Brenninger";
-
-std::string Percent(double value) { return Fixed(value, 6) + "%"; }
 
 std::string With_limits(double estimate, double lower, double upper)
 {
