@@ -17,6 +17,7 @@ int main(int argc, char* argv[])
     // library keeps writing points, as in the desktop program.
     std::setlocale(LC_NUMERIC, "C");
     env.show_progress = ::isatty(STDERR_FILENO) != 0;
+    env.standard_input = &std::cin;
     std::ios::sync_with_stdio(false);
     return cli::Run_program(argc, argv, std::cout, std::cerr, env);
 }

@@ -97,7 +97,7 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv"}));
     }
     // The calibrated prior needs four controls; so few fail every patient.
-    const std::string three = folder.Write("three.csv", "a,b\n1,2\n2,3\n4,4\n");
+    const std::string three = folder.Write("three.csv", "x,y\n1,2\n2,3\n4,4\n");
     const std::vector<std::pair<std::string, std::string>> too_few = {{"--control=50,10,40,8,.3,3", "--control"},
                                                                       {"--controls=" + three, three}};
     for (const auto& [control, source] : too_few) {
@@ -111,7 +111,7 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
     }
     // Computed from raw scores: the file names the source. Two controls
     // always correlate perfectly.
-    const std::string controls = folder.Write("c.csv", "a,b\n1,2\n2,3\n");
+    const std::string controls = folder.Write("c.csv", "x,y\n1,2\n2,3\n");
     const auto run = Run_cli({"--controls", controls, patients});
     EXPECT_EQ(run.status, cli::Exit_failure);
     EXPECT_TRUE(Contains(run.err, controls + ": EINGABE FEHLER (  Korrelation zwischen Test X und Y der normativen Gruppe:  1.000  )"))
@@ -124,17 +124,13 @@ TEST(Program, FailedRowsGetTheirReasonAndTheRestIsComputed)
     const std::string patients = folder.Write("p.csv", "id,x,y\nA,60,100\nB,,100\nC,60,zz\nD,70,100\n");
     const auto run = Run_cli({"--control", Worked, patients});
     EXPECT_EQ(run.status, cli::Exit_rows_failed);
-    EXPECT_EQ(run.err, patients + ":3:2: EINGABE FEHLER (  Testergebnis der Person im Test X:  ) Es wurden keine "
-                                  "Daten in diesem Feld eingegeben.\n" +
-                           patients + ":4:3: EINGABE FEHLER (  Testergebnis der Person im Test Y:  zz  ) Bitte "
-                                      "geben Sie nur numerische Daten ein.\n");
+    EXPECT_EQ(run.err, patients + ":3:2: x is empty\n" + patients + ":4:3: y is not a number: \"zz\"\n");
     std::istringstream lines(run.out);
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_TRUE(rows[1].starts_with("A,-2.6666666666666665,0,rsdt,"));
-    EXPECT_EQ(rows[2], "B,,,rsdt,,,,,,,,,,,,,,,,,,EINGABE FEHLER (  Testergebnis der Person im Test X:  ) Es wurden "
-                       "keine Daten in diesem Feld eingegeben.\r");
+    EXPECT_EQ(rows[2], "B,,,rsdt,,,,,,,,,,,,,,,,,,x is empty\r");
     EXPECT_TRUE(rows[4].starts_with("D,-2,0,rsdt,"));
     EXPECT_TRUE(rows[4].ends_with(",none,\r"));
 }
@@ -277,7 +273,7 @@ TEST(Extras, ColumnsStandBeforeError)
     for (const auto& column : Extras_columns) header += "," + column;
     EXPECT_TRUE(csv.out.starts_with(header + ",error\r\n")) << csv.out;
     // A failed row is empty from zX to seed.
-    EXPECT_TRUE(Contains(csv.out, "\r\nB,,,rsdt" + std::string(45, ',') + "EINGABE FEHLER")) << csv.out;
+    EXPECT_TRUE(Contains(csv.out, "\r\nB,,,rsdt" + std::string(45, ',') + "\"x is not a number")) << csv.out;
 
     const auto json = Run_cli({"--control", Worked, "--format", "json", "--extras", "--draws", "100", "--seed",
                                "5", "--prior", "calibrated", patients});
