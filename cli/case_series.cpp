@@ -4,6 +4,7 @@
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "bayesian_tests.h"
+#include "confidence_limits.h"
 #include "numbers.h"
 #include "worksheet_texts.h"
 
@@ -98,6 +99,10 @@ Patient_outcome Case_series::Compute(const std::string& x, const std::string& y,
         outcome.failed_field = run.failed_field;
         outcome.result = std::move(run.result);
         outcome.report_lines = std::move(run.report_lines);
+    } catch (const analysis::ESearch_range_error&) {
+        outcome.result.reset();
+        outcome.error = "the confidence limits cannot be computed for these scores (the search for the "
+                        "noncentrality parameter would leave -32768 to 32768)";
     } catch (const std::exception& e) {
         // The confidence search leaving its range, and any other figure that
         // cannot be computed for this patient.

@@ -73,7 +73,7 @@ Number_cell Read_number_cell(std::string_view cell, Decimal_mark mark)
     if (commas && mark == Decimal_mark::point)
         return Refused(text, "(a decimal comma; give --decimal comma if the file has decimal commas)");
     if (points && mark == Decimal_mark::comma)
-        return Refused(text, "(a decimal point, but --decimal comma was given)");
+        return Refused(text, "(a point, but --decimal comma was given; write numbers without thousands separators)");
     if (separators == 1 && mark == Decimal_mark::either && !exponent && digits_before >= 1 && digits_before <= 3 &&
         !leading_zero && digits_after == 3) {
         Number_cell ambiguous;

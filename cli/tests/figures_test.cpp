@@ -65,13 +65,16 @@ Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test
 }
 
 // A score the worksheet refuses is refused when the file is read, with a
-// message naming its column; any other failure is the analysis's own.
+// message naming its column; the confidence search leaving its range is told
+// in English; any other failure is the analysis's own.
 void Expect_same_failure(const nlohmann::json& error, const std::string& desktop_error)
 {
     const std::string score_refused = "EINGABE FEHLER (  Testergebnis der Person im Test ";
     if (desktop_error.starts_with(score_refused)) {
         const char task = desktop_error[score_refused.size()];
         EXPECT_TRUE(error.get<std::string>().starts_with(task == 'X' ? "x " : "y ")) << error;
+    } else if (desktop_error.starts_with("Die Konfidenzgrenzen können für diese Eingaben nicht berechnet werden")) {
+        EXPECT_TRUE(error.get<std::string>().starts_with("the confidence limits cannot be computed")) << error;
     } else {
         EXPECT_EQ(error, desktop_error);
     }
