@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -63,6 +65,26 @@ TEST(Program, UsageErrorsExitWithOneAndWriteNothing)
          "--seed: a whole number from 0 to 18446744073709551615 is needed"},
         {"seed with a blank", {"--control", Worked, "--extras", "--seed", " 5", patients}, "--seed"},
         {"unknown prior", {"--control", Worked, "--extras", "--prior", "flat", patients}, "--prior"},
+        {"table replacing the patients file", {"--control", Worked, "-o", patients, patients},
+         "-o: \"" + patients + "\" is the patients file; it would be replaced"},
+        {"table replacing the controls file", {"--controls", controls, "-o", controls, patients},
+         "is the controls file; it would be replaced"},
+        {"report replacing the patients file by another name",
+         {"--control", Worked, "--report", folder.path.string() + "/./p.csv", patients}, "is the patients file"},
+        {"report and table in one file", {"--control", Worked, "-o", out, "--report", out, patients},
+         "--report: the reports and the table would go to the same place"},
+        {"report and table both on standard output", {"--control", Worked, "--report", "-", patients},
+         "--report: the reports and the table would go to the same place"},
+        {"table into a folder", {"--control", Worked, "-o", folder.path.string() + "/", patients},
+         "is a folder; give a file name"},
+        {"unknown option names only itself", {"--contol", Worked, patients}, "talvern-cli: unknown option --contol\n"},
+        {"csv style of a json table", {"--control", Worked, "--format", "json", "--csv-style", "excel-de", patients},
+         "--csv-style: applies to the CSV table only"},
+        {"unknown direction", {"--control", Worked, "--higher-is-worse", "z", patients}, "--higher-is-worse"},
+        {"unknown decimal mark", {"--control", Worked, "--decimal", "dot", patients}, "--decimal"},
+        {"two patient columns", {"--control", Worked, "--patient-columns", "id,x", patients},
+         "--patient-columns: three column names are needed (ID,X,Y)"},
+        {"patients file is a folder", {"--control", Worked, folder.path.string()}, "a folder, not a CSV file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +93,52 @@ TEST(Program, UsageErrorsExitWithOneAndWriteNothing)
         EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"c.csv", "p.csv"}));
+        EXPECT_EQ(Read_bytes(patients), Two_patients);
     }
+    // Through a hard link the table would still replace the patients file.
+    const std::string second_name = folder / "second.csv";
+    fs::create_hard_link(patients, second_name);
+    const auto run = Run_cli({"--control", Worked, "-o", second_name, patients});
+    EXPECT_EQ(run.status, cli::Exit_failure);
+    EXPECT_TRUE(Contains(run.err, "is the patients file; it would be replaced")) << run.err;
+}
+
+TEST(Program, VersionStandardInputAndNamedPipes)
+{
+    const auto version = Run_cli({"--version"});
+    EXPECT_EQ(version.status, cli::Exit_all_computed);
+    EXPECT_TRUE(version.out.starts_with("talvern-cli ")) << version.out;
+
+    std::istringstream input(Two_patients);
+    cli::Environment env;
+    env.standard_input = &input;
+    const auto piped = Run_cli({"--control", Worked, "-"}, env);
+    EXPECT_EQ(piped.status, cli::Exit_all_computed) << piped.err;
+    EXPECT_TRUE(Contains(piped.out, "\r\nB,0,0,rsdt,")) << piped.out;
+
+    // A named pipe that no program writes to reads as an empty file at once.
+    Scratch_folder folder;
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto empty = Run_cli({"--control", Worked, pipe});
+    EXPECT_EQ(empty.status, cli::Exit_failure);
+    EXPECT_EQ(empty.err, pipe + ":1:1: empty file; a header row is required\n");
+}
+
+TEST(Program, EveryRowHasItsReportNamingThePatient)
+{
+    Scratch_folder folder;
+    const std::string reports = folder / "r.txt";
+    const auto run = Run_cli({"--control", Worked, "--report", reports,
+                              folder.Write("p.csv", "id,x,y\nA,60,100\nB,,100\nC,70,100\n")});
+    EXPECT_EQ(run.status, cli::Exit_rows_failed);
+    const std::string text = Read_bytes(reports);
+    size_t at = 0;
+    for (const char* id : {"A", "B", "C"}) {
+        at = text.find(std::string(" Benutzer Notizen: Patient ") + id + "\r\n", at);
+        EXPECT_NE(at, std::string::npos) << id << "\n" << text;
+    }
+    EXPECT_TRUE(Contains(text, " NICHT BERECHNET: x is empty\r\n")) << text;
 }
 
 TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
