@@ -136,9 +136,37 @@ struct Control_source {
     std::string name; // "--control" or the raw-scores file
 };
 
+const std::array<const char*, 6> Figure_names = {"mX", "sX", "mY", "sY", "r", "n"};
+
+// The typed figures by the number grammar of the data files, with a point.
+Control_texts Typed_figures(const Control_texts& typed)
+{
+    Control_texts texts;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        const Number_cell cell = Read_number_cell(typed[i], Decimal_mark::point);
+        const std::string place = "--control:1:" + std::to_string(i + 1) + ": " + Figure_names[i];
+        if (cell.kind == Number_cell::Kind::refused) throw Run_error(place + " " + cell.reason);
+        if (cell.kind == Number_cell::Kind::missing)
+            throw Run_error(place + (cell.text.empty() ? " is empty" : " is missing (" + cell.text + ")"));
+        texts[i] = cell.text;
+    }
+    return texts;
+}
+
+// Why the worksheet's checks refused a control figure that is a number.
+std::string Figure_rule(int figure)
+{
+    const std::string name = Figure_names[figure - 1];
+    if (figure == 2 || figure == 4) return name + " must be greater than 0";
+    if (figure == 5) return "r must lie strictly between -1 and 1";
+    if (figure == 6) return "n must be a whole number greater than 2";
+    return name + " is not a number";
+}
+
 Control_source Control_of(const Options& options, std::ostream& err)
 {
-    if (options.control) return {Mirrored(*options.control, options.higher_is_worse), std::nullopt, "--control"};
+    if (options.control)
+        return {Mirrored(Typed_figures(*options.control), options.higher_is_worse), std::nullopt, "--control"};
     Input_file file(options.controls);
     Raw_controls_options reading;
     reading.columns = options.columns;
@@ -242,12 +270,22 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     if (source.figures) series.Use_control_figures(*source.figures);
     const Control_check check = series.Check_control();
     if (check.failed_figure != 0) {
-        const bool typed = options.control.has_value();
-        throw Run_error(source.name + (typed ? ":1:" + std::to_string(check.failed_figure) : std::string()) + ": " +
-                        check.reason);
+        const int figure = check.failed_figure;
+        const std::string& text = source.texts[figure - 1];
+        if (options.control)
+            throw Run_error("--control:1:" + std::to_string(figure) + ": " + Figure_rule(figure) + ", not " + text);
+        const double value = source.figures ? std::array{source.figures->mX, source.figures->sX, source.figures->mY,
+                                                         source.figures->sY, source.figures->r,
+                                                         source.figures->sample_size}[figure - 1]
+                                            : 0;
+        throw Run_error(source.name + ": " + Figure_rule(figure) + ", not " + Shortest_text(value) +
+                        " (computed from the raw scores)");
     }
     // A sample the Bayesian tests cannot start from fails every patient
     // alike: the run stops as for any bad control sample.
+    if (options.extras && options.draws.prior == analysis::Prior::calibrated && check.control.n < 4)
+        throw Run_error(source.name + ": --extras with the calibrated prior: at least 4 controls are needed, not " +
+                        std::to_string(check.control.n));
     if (const std::string reason = series.Check_extras(check.control); !reason.empty())
         throw Run_error(source.name + ": --extras with the " + Prior_name(options.draws.prior) + " prior: " + reason);
 

@@ -147,13 +147,12 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
     const std::string patients = folder.Write("p.csv", Two_patients);
     const std::string old_table = folder.Write("out.csv", "old table");
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"100,0,100,15,.5,20",
-         "--control:1:2: EINGABE FEHLER (  Standardabweichung der normativen Gruppe im Test X:  0.000  )"},
-        {"100,15,100,15,1,20", "--control:1:5: EINGABE FEHLER (  Korrelation zwischen Test X und Y der normativen"},
-        {"100,15,100,15,.5,2.5", "--control:1:6: EINGABE FEHLER (  Stichprobenumfang der normativen Gruppe:  2.500  )"},
-        {"100,15,abc,15,.5,20", "--control:1:3: EINGABE FEHLER (  Durchschnitt der normativen Gruppe im Test Y:  abc  )"},
-        {"100,15,,15,.5,20", "--control:1:3: EINGABE FEHLER (  Durchschnitt der normativen Gruppe im Test Y:  ) Es "
-                             "wurden keine Daten in diesem Feld eingegeben."},
+        {"100,0,100,15,.5,20", "--control:1:2: sX must be greater than 0, not 0\n"},
+        {"100,15,100,15,1,20", "--control:1:5: r must lie strictly between -1 and 1, not 1\n"},
+        {"100,15,100,15,.5,2.5", "--control:1:6: n must be a whole number greater than 2, not 2.5\n"},
+        {"100,15,abc,15,.5,20", "--control:1:3: mY is not a number: \"abc\"\n"},
+        {"100,15,,15,.5,20", "--control:1:3: mY is empty\n"},
+        {"100,1 5,100,15,.5,20", "--control:1:2: sX is not a number: \"1 5\" (a blank inside)\n"},
     };
     for (const auto& [control, message] : cases) {
         SCOPED_TRACE(control);
@@ -170,8 +169,8 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
     for (const auto& [control, source] : too_few) {
         const auto run = Run_cli({control, "--extras", "--prior", "calibrated", "-o", old_table, patients});
         EXPECT_EQ(run.status, cli::Exit_failure);
-        EXPECT_TRUE(Contains(run.err, source + ": --extras with the calibrated prior: Die Bayes-Verfahren benötigen "
-                                               "hier mindestens 4 Kontrollpersonen.\n"))
+        EXPECT_TRUE(Contains(run.err, source + ": --extras with the calibrated prior: at least 4 controls are needed, "
+                                               "not 3\n"))
             << run.err;
         EXPECT_EQ(Read_bytes(old_table), "old table");
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv", "three.csv"}));
@@ -181,7 +180,7 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
     const std::string controls = folder.Write("c.csv", "x,y\n1,2\n2,3\n");
     const auto run = Run_cli({"--controls", controls, patients});
     EXPECT_EQ(run.status, cli::Exit_failure);
-    EXPECT_TRUE(Contains(run.err, controls + ": EINGABE FEHLER (  Korrelation zwischen Test X und Y der normativen Gruppe:  1.000  )"))
+    EXPECT_TRUE(Contains(run.err, controls + ": r must lie strictly between -1 and 1, not 1 (computed from the raw scores)\n"))
         << run.err;
 }
 
