@@ -416,14 +416,14 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
            "Difference test: rsdt (revised standardized, default) or udt (unstandardized), e.g. --test udt")
         ->type_name("TEST")
         ->check(CLI::IsMember({"rsdt", "udt"}));
-    auto* format = app.add_option_function<std::string>(
-                          "--format",
-                          [&options](const std::string& text) {
-                              options.format = text == "json" ? Table_format::json : Table_format::csv;
-                          },
-                          "Table format: csv (default) or json, e.g. --format json")
-                       ->type_name("FORMAT")
-                       ->check(CLI::IsMember({"csv", "json"}));
+    app.add_option_function<std::string>(
+           "--format",
+           [&options](const std::string& text) {
+               options.format = text == "json" ? Table_format::json : Table_format::csv;
+           },
+           "Table format: csv (default) or json, e.g. --format json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"csv", "json"}));
     auto* csv_style = app.add_option_function<std::string>(
                              "--csv-style",
                              [&options](const std::string& text) {
@@ -477,7 +477,6 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         if (!options.control && options.controls.empty()) throw CLI::RequiredError("--control or --controls");
         if (csv_style->count() > 0 && options.format != Table_format::csv)
             throw CLI::ValidationError("--csv-style", "applies to the CSV table only, not to --format json");
-        (void)format;
         Check_paths(options);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
