@@ -40,8 +40,6 @@ public:
     void Commit();
 
     const std::string& Path() const { return path; }
-    // True when the destination is written directly (a device or a pipe).
-    bool Streamed() const { return streamed; }
 
 private:
     void Open_stream();
