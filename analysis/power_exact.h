@@ -10,6 +10,7 @@
 //   two-sided: both tails at alpha / 2.
 // The unstandardized test is the deficit test on the difference scores,
 // whose standard deviation is sqrt(sd_X^2 + sd_Y^2 - 2 r sd_X sd_Y).
+// The critical t comes from Newton steps on the incomplete beta function.
 // Weak where the noncentral t is: its distribution function is good to
 // some 1e-11 absolute (see distrib.h), so a power far below 1e-10 or a
 // shortfall from 1 below that carries no correct digits.
