@@ -366,6 +366,13 @@ int Run(const Power_options& o, std::ostream& out, std::ostream& err, const Envi
         progress.Finish(finished, static_cast<std::uint64_t>(finished));
     }
 
+    // A common slip: a deficit on a scale where more is worse (times,
+    // errors) wants --alternative greater.
+    const double effect = analysis::Standardized_effect(q);
+    if ((q.alternative == Alternative::less && effect > 0) || (q.alternative == Alternative::greater && effect < 0))
+        err << "talvern-cli power: note: the expected effect lies on the side the alternative \""
+            << Name_of(Alternative_names, q.alternative) << "\" does not test; the power stays below alpha\n";
+
     std::vector<std::vector<Cell>> cells;
     for (const auto& row : rows) cells.push_back(Cells_of(o, q, row));
     Write_output(o.output, o.format == "json" ? Json_text(o, q, search, cells) : Csv_text(cells), out);

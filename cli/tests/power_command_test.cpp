@@ -185,6 +185,16 @@ TEST(Power_command, SearchGivesTheTriedSizesAndItsAnswer)
     }
 }
 
+TEST(Power_command, NotesAnEffectOnTheSideTheAlternativeDoesNotTest)
+{
+    const auto run = Run_power({"--test", "td", "--case", "130", "--mean", "100", "--sd", "15", "--n", "10"});
+    EXPECT_EQ(run.status, cli::Exit_all_computed);
+    EXPECT_NE(run.err.find("the side the alternative \"less\" does not test"), std::string::npos) << run.err;
+    const auto greater = Run_power({"--test", "td", "--case", "130", "--mean", "100", "--sd", "15", "--n", "10",
+                                    "--alternative", "greater"});
+    EXPECT_EQ(greater.err, "");
+}
+
 TEST(Power_command, OutputFileAppearsOnlyWhenTheRunSucceeds)
 {
     Scratch_folder folder;
