@@ -80,8 +80,8 @@ private:
 class Population {
 public:
     explicit Population(const Power_question& q)
-        : mean_x(q.mean_x), mean_y(q.mean_y), sd_x(q.sd_x), sd_y(q.sd_y), r(q.r),
-          residual(std::sqrt((1 - q.r) * (1 + q.r))), two_tasks(Is_two_task(q.test))
+        : sd_x(q.sd_x), sd_y(q.sd_y), r(q.r), residual(std::sqrt((1 - q.r) * (1 + q.r))),
+          two_tasks(Is_two_task(q.test))
     {
     }
 
@@ -95,8 +95,6 @@ public:
         if (two_tasks) p.y = centre_y + sd_y * (r * z1 + residual * random.Normal());
         return p;
     }
-
-    double mean_x, mean_y;
 
 private:
     double sd_x, sd_y, r, residual;

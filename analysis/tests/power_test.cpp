@@ -142,7 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Exact_power, NoEffectRejectsAtTheLevel)
 {
     for (const Alternative alternative : {Alternative::less, Alternative::greater, Alternative::two_sided})
-        for (const int n : {2, 9, 150}) EXPECT_NEAR(analysis::Exact_power(Deficit(0, alternative, 0.05), n), 0.05, 1e-10);
+        for (const int n : {2, 9, 150})
+            EXPECT_NEAR(analysis::Exact_power(Deficit(0, alternative, 0.05), n), 0.05, 1e-10);
 }
 
 TEST(Exact_power, UnstandardizedTestIsTheDeficitTestOnTheDifferenceScores)
@@ -297,7 +298,8 @@ TEST_P(Simulated_power_reference, WithinFourStandardErrors)
 
 Power_question Bayesian(Power_question q)
 {
-    q.test = q.test == Power_test::deficit ? Power_test::bayesian_deficit : Power_test::bayesian_standardized_difference;
+    q.test = q.test == Power_test::deficit ? Power_test::bayesian_deficit
+                                           : Power_test::bayesian_standardized_difference;
     return q;
 }
 
