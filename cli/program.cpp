@@ -16,6 +16,7 @@
 #include "numbers.h"
 #include "output_file.h"
 #include "patient_file.h"
+#include "power_command.h"
 #include "raw_controls.h"
 #include "settings.h"
 
@@ -29,6 +30,7 @@ const char* const Examples = R"(Examples:
   talvern-cli --control 100,15,100,15,.5,20 --report reports.txt patients.csv
   talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv   # a list that starts with a minus sign
   talvern-cli --control 100,15,100,15,.5,20 --extras --prior calibrated --seed 42 patients.csv
+  talvern-cli power --help   # power and sample size for planning a study
 
 patients.csv has a header row with the columns x and y and an optional id
 (otherwise the data row's number). Separator: comma, semicolon or tab; with a
@@ -202,6 +204,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
 
 int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const Environment& env)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "power") return Run_power_command(argc - 1, argv + 1, out, err, env);
     CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
                  "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
                  "talvern-cli");
