@@ -1,6 +1,7 @@
 #include "case_series.h"
 
 #include <exception>
+#include <new>
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "bayesian_tests.h"
@@ -99,6 +100,8 @@ Patient_outcome Case_series::Compute(const std::string& x, const std::string& y,
         outcome.failed_field = run.failed_field;
         outcome.result = std::move(run.result);
         outcome.report_lines = std::move(run.report_lines);
+    } catch (const std::bad_alloc&) {
+        throw; // a lack of memory ends the run, not this row
     } catch (const analysis::ESearch_range_error&) {
         outcome.result.reset();
         outcome.error = "the confidence limits cannot be computed for these scores (the search for the "

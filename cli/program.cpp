@@ -17,10 +17,10 @@
 #include "mirroring.h"
 #include "number_grammar.h"
 #include "numbers.h"
+#include "output_file.h"
 #include "patient_file.h"
+#include "power_command.h"
 #include "raw_controls.h"
-#include "replacing_file.h"
-#include "run_time_errors.h"
 #include "settings.h"
 
 namespace cli {
@@ -36,6 +36,7 @@ const char* const Examples = R"(Examples:
   talvern-cli --controls kontrollen.csv --columns Gedaechtnis,Benennen --patient-columns VPNr,Gedaechtnis,Benennen \
       --decimal comma --csv-style excel-de -o ergebnisse.csv patienten.csv
   talvern-cli --control 450,80,30,6,.4,25 --higher-is-worse x patients.csv   # X: reaction times
+  talvern-cli power --help   # power and sample size for planning a study
 
 patients.csv has a header row with the columns x and y and an optional id
 (otherwise the data row's number), or the columns named with
@@ -217,48 +218,6 @@ void Check_paths(const Options& options)
         throw CLI::ValidationError("--report", "the reports and the table would go to the same place");
 }
 
-// Standard output, or a file that replaces its destination on success.
-class Output {
-public:
-    Output(const std::string& path, std::ostream& out)
-    {
-        if (path.empty() || path == "-") {
-            sink = [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
-            return;
-        }
-        file = Open(path);
-        sink = [this, path](std::string_view bytes) {
-            try {
-                file->Write(bytes);
-            } catch (const platform::EInOutError& e) {
-                throw Run_error(path + ": " + e.what());
-            }
-        };
-    }
-
-    static std::unique_ptr<platform::Replacing_file> Open(const std::string& path)
-    {
-        try {
-            return std::make_unique<platform::Replacing_file>(path);
-        } catch (const platform::EInOutError& e) {
-            throw Run_error(path + ": " + e.what());
-        }
-    }
-
-    Sink sink;
-    std::unique_ptr<platform::Replacing_file> file;
-};
-
-void Commit(platform::Replacing_file* file)
-{
-    if (!file) return;
-    try {
-        file->Commit();
-    } catch (const platform::EInOutError& e) {
-        throw Run_error(file->Path() + ": " + e.what());
-    }
-}
-
 int Run(const Options& options, std::ostream& out, std::ostream& err, const Environment& env)
 {
     Message_host host(env.decimal_separator);
@@ -293,8 +252,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     std::istream* patients = env.standard_input;
     if (options.patients != "-") patients = &patients_file.emplace(options.patients).Stream();
     if (!patients) throw Run_error("-: no standard input");
-    Output table_output(options.output, out);
-    std::optional<Output> report_output;
+    Output_file table_output(options.output, out);
+    std::optional<Output_file> report_output;
     std::optional<Report_writer> report;
     if (!options.report.empty()) {
         report_output.emplace(options.report, out);
@@ -317,9 +276,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     } catch (const Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
-    if (report_output) Commit(report_output->file.get());
-    Commit(table_output.file.get());
-    out.flush();
+    // Standard output first: a table lost there fails the run before any
+    // file is put in place.
+    Check_written(out);
+    if (report_output) report_output->Commit();
+    table_output.Commit();
     return summary.failed > 0 ? Exit_rows_failed : Exit_all_computed;
 }
 
@@ -342,6 +303,7 @@ std::string Unknown_option(const CLI::App& app, int argc, const char* const* arg
 
 int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const Environment& env)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "power") return Run_power_command(argc - 1, argv + 1, out, err, env);
     CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
                  "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
                  "talvern-cli");
@@ -494,6 +456,8 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         err << e.what() << '\n';
     } catch (const Input_error& e) {
         err << Escaped(e.what()) << '\n';
+    } catch (const Output_error& e) {
+        err << e.what() << '\n';
     }
     return Exit_failure;
 }
