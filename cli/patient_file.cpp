@@ -1,10 +1,18 @@
 #include "patient_file.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "csv_reader.h"
+#include "ordered_pool.h"
 
 namespace cli {
 
 namespace {
+
+// Rows a worker computes in one go.
+constexpr std::size_t Batch_rows = 64;
 
 struct Patient_columns {
     int id = -1, x = -1, y = -1;
@@ -39,7 +47,7 @@ std::string Location(const std::string& file_name, const Csv_row& row, int colum
 
 Series_summary Process_patients(std::istream& in, const std::string& file_name, const Case_series& series,
                                 const analysis::Control_sample& control, Table_writer& table, Report_writer* report,
-                                std::ostream& err, Progress& progress)
+                                std::ostream& err, Progress& progress, int threads)
 {
     Csv_reader reader(in);
     Csv_row row;
@@ -49,28 +57,67 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     table.Begin(control, series.Test(), series.Extras());
 
     Series_summary summary;
-    while (reader.Next_row(row)) {
-        ++summary.rows;
-        const auto cell = [&](int column) {
-            const Csv_field* field = Field(row, column);
-            return field ? Number_cell(field->text, reader.Separator()) : std::string();
+    // Rows go to the pool in batches: one task per batch keeps the hand-over
+    // cheap beside a row's work. Each batch's rows are computed on a worker
+    // and written here, in file order, as one thread would write them.
+    struct Row_work {
+        Csv_row row;
+        std::string id, x, y;
+        std::uint64_t bytes_read = 0;
+        Patient_outcome outcome;
+    };
+    Ordered_pool pool(threads, static_cast<std::size_t>(std::max(threads, 1)) * 4);
+    auto batch = std::make_shared<std::vector<Row_work>>();
+    long row_number = 0;
+    const auto submit = [&] {
+        pool.Submit([&, batch]() -> Ordered_pool::Delivery {
+            for (Row_work& work : *batch)
+                // With a separator line first; dropped below for the first report.
+                work.outcome = series.Compute(work.x, work.y, report != nullptr);
+            return [&, batch] {
+                for (Row_work& work : *batch) {
+                    ++summary.rows;
+                    Patient_outcome& outcome = work.outcome;
+                    if (!outcome.result) {
+                        ++summary.failed;
+                        const int column = outcome.failed_field == 8 ? columns.y : columns.x;
+                        err << Location(file_name, work.row, column) << ": " << outcome.error << '\n';
+                    } else {
+                        for (const auto& note : outcome.notes)
+                            err << Location(file_name, work.row, columns.x) << ": " << note << '\n';
+                        if (report) {
+                            if (!report->Holds_text() && !outcome.report_lines.empty())
+                                outcome.report_lines.erase(outcome.report_lines.begin());
+                            report->Add(outcome.report_lines);
+                        }
+                    }
+                    table.Row(Row_cells(work.id, series.Test(), outcome, series.Extras().has_value()));
+                    progress.Update(summary.rows, work.bytes_read);
+                }
+            };
+        });
+        batch = std::make_shared<std::vector<Row_work>>();
+    };
+    try {
+        while (reader.Next_row(row)) {
+            ++row_number;
+            const auto cell = [&](int column) {
+                const Csv_field* field = Field(row, column);
+                return field ? Number_cell(field->text, reader.Separator()) : std::string();
         };
-        const Csv_field* id_field = columns.id >= 0 ? Field(row, columns.id) : nullptr;
-        const std::string id = columns.id < 0 ? std::to_string(summary.rows) : id_field ? Trimmed(id_field->text) : "";
-
-        const Patient_outcome outcome =
-            series.Compute(cell(columns.x), cell(columns.y), report && report->Holds_text());
-        if (!outcome.result) {
-            ++summary.failed;
-            const int column = outcome.failed_field == 8 ? columns.y : columns.x;
-            err << Location(file_name, row, column) << ": " << outcome.error << '\n';
-        } else {
-            for (const auto& note : outcome.notes) err << Location(file_name, row, columns.x) << ": " << note << '\n';
-            if (report) report->Add(outcome.report_lines);
+            const Csv_field* id_field = columns.id >= 0 ? Field(row, columns.id) : nullptr;
+            std::string id = columns.id < 0 ? std::to_string(row_number) : id_field ? Trimmed(id_field->text) : "";
+            batch->push_back({row, std::move(id), cell(columns.x), cell(columns.y), reader.Bytes_read(), {}});
+            if (batch->size() == Batch_rows) submit();
         }
-        table.Row(Row_cells(id, series.Test(), outcome, series.Extras().has_value()));
-        progress.Update(summary.rows, reader.Bytes_read());
+    } catch (const Csv_error&) {
+        // The rows read before the fault are written, as they were without threads.
+        if (!batch->empty()) submit();
+        pool.Finish();
+        throw;
     }
+    if (!batch->empty()) submit();
+    pool.Finish();
     table.End();
     progress.Finish(summary.rows, reader.Bytes_read());
     return summary;

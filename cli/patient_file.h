@@ -23,9 +23,10 @@ struct Series_summary {
 // ends the table. A row that cannot be computed is written with its reason
 // in error, and "FILE:LINE:COLUMN: reason" goes to err. report may be null.
 // Throws Input_error for a file without a usable header (nothing written
-// then) and Csv_error when the file cannot be read.
+// then) and Csv_error when the file cannot be read. threads: rows computed
+// at once; the output is the same bytes for any number.
 Series_summary Process_patients(std::istream& in, const std::string& file_name, const Case_series& series,
                                 const analysis::Control_sample& control, Table_writer& table, Report_writer* report,
-                                std::ostream& err, Progress& progress);
+                                std::ostream& err, Progress& progress, int threads = 1);
 
 } // namespace cli

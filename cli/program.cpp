@@ -14,6 +14,7 @@
 #include "case_series.h"
 #include "distrib.h"
 #include "numbers.h"
+#include "ordered_pool.h"
 #include "patient_file.h"
 #include "raw_controls.h"
 #include "replacing_file.h"
@@ -44,6 +45,9 @@ Exit status: 0 every row computed, 2 some rows failed (their reason in the
 column error), 1 a usage error, a file error or a bad control sample (nothing
 written).)";
 
+// More threads than this only cost memory.
+constexpr std::uint64_t Max_threads = 1024;
+
 struct Options {
     std::string patients;
     std::string control;
@@ -58,6 +62,7 @@ struct Options {
     std::string draws = std::to_string(analysis::Default_draws);
     std::string seed = std::to_string(analysis::Default_seed);
     std::string prior = "standard";
+    std::string threads = std::to_string(Ordered_pool::Machine_threads());
 };
 
 // The draws of the extras, when asked for; the texts passed Whole_number.
@@ -229,7 +234,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     Series_summary summary;
     try {
         summary = Process_patients(patients, options.patients, series, check.control, *table,
-                                   report ? &*report : nullptr, err, progress);
+                                   report ? &*report : nullptr, err, progress,
+                                   static_cast<int>(Parse_whole_number(options.threads).value()));
     } catch (const Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
@@ -300,6 +306,11 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         ->type_name("PRIOR")
         ->check(CLI::IsMember({"standard", "calibrated"}))
         ->needs(extras);
+    app.add_option("--threads", options.threads,
+                   "Rows computed at once, 1 to " + std::to_string(Max_threads) +
+                       " (default: the machine's cores); the output is the same for any number, e.g. --threads 2")
+        ->type_name("N")
+        ->check(Whole_number(1, Max_threads));
     try {
         app.parse(argc, argv);
         if (options.control.empty() && options.controls.empty())
