@@ -9,7 +9,7 @@
 
 namespace analysis {
 
-int Test_choice = 2;
+thread_local int Test_choice = 2;
 
 namespace ri = Raruzid_Izivid_Oravuv;
 

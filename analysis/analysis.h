@@ -17,7 +17,8 @@ namespace analysis {
 
 // The test of the latest run as the worksheet's integer (see
 // Difference_test_of); Run_analysis sets it once the control data are stored.
-extern int Test_choice;
+// One per thread: a case series runs rows on several threads at once.
+extern thread_local int Test_choice;
 
 // Converts one field text with the contract of
 // Raruzid_Izivid_Oravuv::Read_field_value: sets Input_error and shows its

@@ -17,6 +17,7 @@
 #include "mirroring.h"
 #include "number_grammar.h"
 #include "numbers.h"
+#include "ordered_pool.h"
 #include "output_file.h"
 #include "patient_file.h"
 #include "power_command.h"
@@ -63,6 +64,9 @@ Exit status: 0 every row computed, 2 some rows failed (their reason in the
 column error), 1 a usage error, a file error or a bad control sample (nothing
 written).)";
 
+// More threads than this only cost memory.
+constexpr std::uint64_t Max_threads = 1024;
+
 // The options as the program uses them, converted once while parsing.
 struct Options {
     std::string patients; // a path, or "-" for standard input
@@ -79,6 +83,7 @@ struct Options {
     std::string report;
     bool extras = false;
     analysis::Draw_options draws; // used with extras only
+    int threads = Ordered_pool::Machine_threads();
 };
 
 // The draws of the extras, when asked for.
@@ -272,7 +277,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     Series_summary summary;
     try {
         summary = Process_patients(*patients, options.patients, reading, series, check.control, *table,
-                                   report ? &*report : nullptr, err, progress);
+                                   report ? &*report : nullptr, err, progress, options.threads);
     } catch (const Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
@@ -432,6 +437,15 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         ->type_name("PRIOR")
         ->check(CLI::IsMember({"standard", "calibrated"}))
         ->needs(extras);
+    app.add_option_function<std::string>(
+           "--threads",
+           [&options](const std::string& text) {
+               options.threads = static_cast<int>(Parse_whole_number(text).value());
+           },
+           "Rows computed at once, 1 to " + std::to_string(Max_threads) +
+                       " (default: the machine's cores); the output is the same for any number, e.g. --threads 2")
+        ->type_name("N")
+        ->check(Whole_number(1, Max_threads));
     try {
         if (const std::string unknown = Unknown_option(app, argc, argv); !unknown.empty())
             throw CLI::ExtrasError("unknown option " + unknown, CLI::ExitCodes::ExtrasError);
