@@ -1,18 +1,18 @@
-// The command-line program's entry: the locale's decimal separator for the
-// reports, and progress only when standard error is a terminal.
+// The command-line program's entry: the desktop program's decimal separator
+// for the reports, and progress only when standard error is a terminal.
 
 #include <clocale>
 #include <iostream>
 #include <unistd.h>
 
+#include "locale_separator.h"
 #include "program.h"
 
 int main(int argc, char* argv[])
 {
     std::setlocale(LC_ALL, "");
-    const char* point = std::localeconv()->decimal_point;
     cli::Environment env;
-    if (point && point[0] != '\0' && point[1] == '\0') env.decimal_separator = point[0];
+    env.decimal_separator = platform::Environment_decimal_separator();
     // Numbers are formatted with the separator given to the host, so the C
     // library keeps writing points, as in the desktop program.
     std::setlocale(LC_NUMERIC, "C");
