@@ -199,8 +199,11 @@ void TfrmTemplateResults::Append_run(const Run_record& run, const std::vector<st
 {
     Append_lines(utf8_lines);
     runs.push_back(run);
+    // On the report's last line end, not after it: a cursor where text is
+    // inserted moves on with it, and the next report comes right there.
     QTextCursor end(memoResults->document());
     end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousCharacter);
     run_ends.push_back(end);
     if (frmPicture->isVisible()) frmPicture->Set_runs(runs);
 }
@@ -319,7 +322,7 @@ std::vector<Pdf_part> TfrmTemplateResults::Pdf_parts() const
     std::vector<Pdf_part> parts;
     int start = 0;
     for (size_t i = 0; i < runs.size(); ++i) {
-        const int end = std::max(start, run_ends[i].position());
+        const int end = std::max(start, run_ends[i].position() + 1);
         parts.push_back({Plain_text(text.mid(start, end - start)), &runs[i], static_cast<int>(i) + 1});
         start = end;
     }

@@ -101,8 +101,8 @@ private:
     std::string save_file_name = "results.txt"; // the dialog's proposal
     std::string pdf_file_name = "results.pdf";
     std::vector<Run_record> runs;
-    // Each run's report ends where its cursor stands; the cursors move with
-    // the user's edits of the text.
+    // Each run's report ends with the line end at its cursor; the cursors
+    // move with the user's edits of the text.
     std::vector<QTextCursor> run_ends;
     bool shown_before = false;
 };

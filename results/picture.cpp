@@ -18,7 +18,7 @@ constexpr double Caption_height = 34;
 constexpr double Panel_gap = 14;
 // Room in each panel above the plot (title, summary) and below it (the
 // interval bar, tick labels, axis label).
-constexpr double Panel_top = 44;
+constexpr double Panel_top = 52;
 constexpr double Panel_bottom = 50;
 constexpr double Plot_side = 16;
 // The curve's peak reaches this share of the plot's height; the patient's
@@ -29,6 +29,9 @@ constexpr double Bar_height = 7;
 // patient with half a standard deviation to spare.
 constexpr double Axis_half_width = 4;
 constexpr double Patient_room = 0.5;
+// Beyond this many standard deviates the limits of a percentage are not
+// searched (it prints as 0 or 100 there).
+constexpr double Settled_tail = 6.5;
 
 const QColor Band_grey(150, 150, 150);
 const QColor Light_grey(215, 215, 215);
@@ -62,24 +65,29 @@ Axis Axis_for(double centre, double spread, double patient, const QRectF& plot)
 }
 
 // The limits of a percentage as positions on the axis: the noncentrality
-// limits divided by sqrt(n) are standard scores; a limit that was not
-// searched (beyond 6.5 standard deviates) lies beyond the axis's end.
-Interval Band_of(const analysis::Noncentrality_interval& limits, int n, double centre, double spread,
+// limits divided by sqrt(n) are standard scores. A limit that was not
+// searched lies beyond the cut-off at 6.5 standard deviates on the patient's
+// side (below it for a score below the mean): the bar then runs from that
+// point off the axis. below: the standard scores are those of a score below
+// the mean (the unstandardized test's are, before mirroring).
+Interval Band_of(const analysis::Noncentrality_interval& limits, int n, double centre, double spread, bool below,
                  bool mirrored, const Axis& axis)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
-    auto position = [&](long double delta, double beyond) {
-        if (!std::isfinite(static_cast<double>(delta))) return beyond;
-        return static_cast<double>(delta) / root_n;
+    const double beyond_axis = 1e300;
+    auto position = [&](long double delta, bool outer_end, double side) {
+        if (std::isfinite(static_cast<double>(delta))) return static_cast<double>(delta) / root_n;
+        return side * (outer_end ? beyond_axis : Settled_tail);
     };
-    double lower = position(limits.lower, -1e300), upper = position(limits.upper, 1e300);
+    const double side = below ? -1 : 1;
+    double lower = position(limits.lower, below, side), upper = position(limits.upper, !below, side);
     if (mirrored) {
         std::swap(lower, upper);
         lower = -lower;
         upper = -upper;
     }
     const auto on_axis = [&](double z) {
-        return std::clamp(z < -1e299 || z > 1e299 ? z : centre + spread * z, axis.lowest, axis.highest);
+        return std::clamp(std::fabs(z) == beyond_axis ? z : centre + spread * z, axis.lowest, axis.highest);
     };
     return {on_axis(lower), on_axis(upper)};
 }
@@ -106,7 +114,7 @@ Panel Score_panel(const QString& test, double mean, double sd, double score, int
     panel.spread = sd;
     panel.patient = score;
     panel.axis = Axis_for(mean, sd, score, panel.plot);
-    panel.band = Band_of(deficit.noncentrality, n, mean, sd, false, panel.axis);
+    panel.band = Band_of(deficit.noncentrality, n, mean, sd, score < mean, false, panel.axis);
     panel.summary = QStringLiteral("Patient %1; Kontrollen darunter %2 (95 %: %3 bis %4)")
                         .arg(Number(score, 2), Percent(deficit.estimate), Percent(deficit.limits.lower),
                              Percent(deficit.limits.upper));
@@ -128,7 +136,8 @@ Panel Discrepancy_panel(const analysis::Analysis_result& result, const QRectF& f
         panel.patient = difference.D;
         panel.axis = Axis_for(0, panel.spread, panel.patient, panel.plot);
         if (difference.noncentrality && panel.spread > 0)
-            panel.band = Band_of(*difference.noncentrality, c.n, 0, panel.spread, difference.D > 0, panel.axis);
+            panel.band =
+                Band_of(*difference.noncentrality, c.n, 0, panel.spread, true, difference.D > 0, panel.axis);
         if (difference.limits)
             interval = QStringLiteral(" (95 %: %1 bis %2)")
                            .arg(Percent(difference.limits->lower), Percent(difference.limits->upper));
@@ -158,10 +167,9 @@ void Draw_panel(QPainter& painter, const Panel& panel, const QFont& font)
     QFont small = font;
     small.setPixelSize(font.pixelSize() - 1);
     painter.setFont(small);
-    const QFontMetricsF small_metrics(small);
-    painter.drawText(QRectF(plot.left() - Plot_side / 2, plot.top() - Panel_top + 18, plot.width() + Plot_side, 18),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     small_metrics.elidedText(panel.summary, Qt::ElideRight, plot.width() + Plot_side));
+    // Up to two lines; the patient's line starts below them.
+    painter.drawText(QRectF(plot.left() - Plot_side / 2, plot.top() - Panel_top + 18, plot.width() + Plot_side, 30),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, panel.summary);
 
     const bool has_curve = panel.spread > 0 && std::isfinite(panel.spread);
     auto height_at = [&](double value) {
@@ -216,11 +224,12 @@ void Draw_panel(QPainter& painter, const Panel& panel, const QFont& font)
     const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
     for (double tick = std::ceil(axis.lowest / step) * step; tick <= axis.highest + step * 1e-9; tick += step) {
         const double x = axis.Position(tick);
-        painter.drawLine(QPointF(x, base), QPointF(x, base + Bar_height + 3));
-        painter.drawText(QRectF(x - 40, base + Bar_height + 4, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
+        // Below the interval's bar, which stays one grey.
+        painter.drawLine(QPointF(x, base + Bar_height + 1), QPointF(x, base + Bar_height + 5));
+        painter.drawText(QRectF(x - 40, base + Bar_height + 6, 80, 16), Qt::AlignHCenter | Qt::AlignTop,
                          Number(std::fabs(tick) < step * 1e-9 ? 0.0 : tick, decimals));
     }
-    painter.drawText(QRectF(plot.left(), base + Bar_height + 20, plot.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
+    painter.drawText(QRectF(plot.left(), base + Bar_height + 22, plot.width(), 16), Qt::AlignHCenter | Qt::AlignTop,
                      panel.axis_label);
 
     // The patient: a heavy line over the whole height, named beside its top.

@@ -18,6 +18,9 @@
 namespace {
 
 constexpr int Resolution = 600; // dots per inch of the page's coordinates
+// The longest report line (109 characters, the extras block's) fits on one
+// line at the print font's 4.8-point advance: 188 of A4's 210 mm.
+constexpr double Side_margin_mm = 11;
 // Lines of the page's room that the header and the footer take.
 constexpr int Header_lines = 3;
 constexpr int Footer_lines = 2;
@@ -68,7 +71,7 @@ std::string Report_pdf_bytes(const std::vector<Pdf_part>& parts, const QDate& da
         QPdfWriter writer(&buffer);
         writer.setResolution(Resolution);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(20, 15, 20, 15), QPageLayout::Millimeter));
+                                         QMarginsF(Side_margin_mm, 15, Side_margin_mm, 15), QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("Talvern \u2013 Ergebnisse"));
         writer.setCreator(QStringLiteral("Talvern %1").arg(QString::fromUtf8(build_info::Version)));
 
