@@ -112,9 +112,11 @@ void TfrmTemplateResults::Create_controls()
     mnuAbout = Extras1->addAction(QStringLiteral("Über Talvern..."));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
     // The standard keys: Ctrl+S saves the text, Ctrl+P prints it all, and
-    // the PDF, a save in another form, takes "Save as" (Ctrl+Shift+S). The
-    // first two belong to the window, so the existing menu reads as before.
-    mnuSavePdf->setShortcut(QKeySequence::SaveAs);
+    // the PDF, a save in another form, takes the usual "Save as" key,
+    // Ctrl+Shift+S (spelled out: without a desktop's key scheme Qt binds
+    // none to "Save as"). The first two belong to the window, so the
+    // existing menu reads as before.
+    mnuSavePdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     actSave = Window_shortcut(this, "actSave", QKeySequence::Save);
     actPrint = Window_shortcut(this, "actPrint", QKeySequence::Print);
     frmPicture = new TfrmPicture(this);

@@ -149,9 +149,9 @@ void Viewer_menu_test::menu_items_and_their_keys()
         if (!action->isSeparator()) items << action->text();
     QCOMPARE(items, (QStringList{"Effektstärken und Bayes-Verfahren anhängen", "Grafik...", "Als PDF speichern...",
                                  "Über Talvern..."}));
-    QCOMPARE(form->mnuSavePdf->shortcut(), QKeySequence(QKeySequence::SaveAs));
-    QCOMPARE(form->actSave->shortcut(), QKeySequence(QKeySequence::Save));
-    QCOMPARE(form->actPrint->shortcut(), QKeySequence(QKeySequence::Print));
+    QCOMPARE(form->mnuSavePdf->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    QCOMPARE(form->actSave->shortcut(), QKeySequence("Ctrl+S"));
+    QCOMPARE(form->actPrint->shortcut(), QKeySequence("Ctrl+P"));
     QVERIFY(form->actions().contains(form->actSave) && form->actions().contains(form->actPrint));
 }
 
