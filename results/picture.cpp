@@ -250,16 +250,15 @@ void Draw_legend(QPainter& painter, const QRectF& box, const QFont& font)
     painter.setPen(Qt::black);
     const double line = QFontMetricsF(font).lineSpacing() + 2;
     double y = box.top() + 4;
+    // A key drawn by draw_sample, its text beside it, wrapped.
     const auto sample = [&](auto draw_sample, const QString& text) {
         const QRectF key(box.left() + 4, y, 34, line);
         draw_sample(key);
         painter.setPen(Qt::black);
+        QRectF used;
         painter.drawText(QRectF(key.right() + 8, y, box.width() - 50, 3 * line),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-        y += painter.boundingRect(QRectF(key.right() + 8, y, box.width() - 50, 3 * line),
-                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text)
-                 .height() +
-             6;
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text, &used);
+        y += used.height() + 6;
     };
     QFont bold = font;
     bold.setBold(true);
