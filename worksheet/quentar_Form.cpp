@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -96,7 +95,8 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
     Set_tab_order();
     // "Berechnen" hides the worksheet while the analysis holds the event loop.
     new platform_qt::Hidden_window_input_guard(this);
-    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    // Centred, but never with the title bar off a small screen.
+    platform_qt::Place_in_available_area(this);
 
     platform::Run_guarded([this] { FormCreate(); });
 }
@@ -461,7 +461,7 @@ void TfrmTemplate::cmdComputeClick()
         frmTemplateResults->show();
         hide();
         frmTemplateResults->setWindowTitle(Qt_text(worksheet::Results_viewer_caption()));
-        frmTemplateResults->Append_lines(outcome.report_lines);
+        frmTemplateResults->Append_run({*outcome.result, context.comment_lines}, outcome.report_lines);
     });
 }
 
