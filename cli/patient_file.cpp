@@ -59,7 +59,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
         const std::string id = columns.id < 0 ? std::to_string(summary.rows) : id_field ? Trimmed(id_field->text) : "";
 
         const Patient_outcome outcome =
-            series.Compute(cell(columns.x), cell(columns.y), report && report->Holds_text());
+            series.Compute(cell(columns.x), cell(columns.y), {report != nullptr, report && report->Holds_text()});
         if (!outcome.result) {
             ++summary.failed;
             const int column = outcome.failed_field == 8 ? columns.y : columns.x;

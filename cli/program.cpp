@@ -12,6 +12,9 @@
 
 #include "bayesian_tests.h"
 #include "case_series.h"
+#include "command_parts.h"
+#include "covariate_dissociation.h"
+#include "deficit_command.h"
 #include "distrib.h"
 #include "numbers.h"
 #include "patient_file.h"
@@ -30,6 +33,8 @@ const char* const Examples = R"(Examples:
   talvern-cli --control 100,15,100,15,.5,20 --report reports.txt patients.csv
   talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv   # a list that starts with a minus sign
   talvern-cli --control 100,15,100,15,.5,20 --extras --prior calibrated --seed 42 patients.csv
+  talvern-cli dissociation --norms norms.json --tasks memory,naming --covariates age --extras patients.csv
+  talvern-cli deficit --control 100,15,20 patients.csv   # one task; see talvern-cli deficit --help
 
 patients.csv has a header row with the columns x and y and an optional id
 (otherwise the data row's number). Separator: comma, semicolon or tab; with a
@@ -54,13 +59,22 @@ struct Options {
     std::string output;
     std::string report;
     bool extras = false;
-    // Read as plain decimal digits (see Whole_number).
+    // Read as plain decimal digits (see Whole_number_from).
     std::string draws = std::to_string(analysis::Default_draws);
     std::string seed = std::to_string(analysis::Default_seed);
     std::string prior = "standard";
+    // The dissociation with covariates (see covariate_dissociation.h).
+    std::string norms;
+    std::string tasks;
+    std::string covariates;
 };
 
-// The draws of the extras, when asked for; the texts passed Whole_number.
+bool With_covariates(const Options& options)
+{
+    return !options.norms.empty() || !options.tasks.empty() || !options.covariates.empty();
+}
+
+// The draws of the extras, when asked for; the texts passed Whole_number_from.
 std::optional<analysis::Draw_options> Extras_of(const Options& options)
 {
     if (!options.extras) return std::nullopt;
@@ -71,50 +85,21 @@ std::optional<analysis::Draw_options> Extras_of(const Options& options)
     return draws;
 }
 
-// A whole number from smallest to largest in plain decimal digits.
-CLI::Validator Whole_number(std::uint64_t smallest, std::uint64_t largest)
+Covariate_dissociation_options Covariate_options_of(const Options& options)
 {
-    return CLI::Validator(
-        [=](std::string& text) -> std::string {
-            const auto value = Parse_whole_number(text);
-            if (value && *value >= smallest && *value <= largest) return {};
-            return "a whole number from " + std::to_string(smallest) + " to " + std::to_string(largest) +
-                   " is needed, not \"" + text + "\"";
-        },
-        "");
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(Trimmed(std::string_view(text).substr(start, end - start)));
-        if (end == std::string::npos) return parts;
-        start = end + 1;
-    }
+    Covariate_dissociation_options typed;
+    typed.patients = options.patients;
+    typed.source = {{}, options.controls, options.norms};
+    if (!options.tasks.empty()) typed.tasks = Names_of(options.tasks);
+    typed.covariates = Names_of(options.covariates);
+    typed.extras = Extras_of(options);
+    typed.format = options.format == "json" ? Table_format::json : Table_format::csv;
+    typed.output = options.output;
+    return typed;
 }
 
 // A failure that ends the run with status 1; the message is complete.
-class Run_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-std::ifstream Open_input(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Run_error(path + ": " + std::strerror(errno));
-    return in;
-}
-
-std::uint64_t Size_of(const std::string& path)
-{
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    return error ? 0 : size;
-}
+using Run_error = Command_error;
 
 // The control sample's texts, and where a message about them points.
 struct Control_source {
@@ -125,7 +110,7 @@ struct Control_source {
 Control_source Control_of(const Options& options, std::ostream& err)
 {
     if (!options.control.empty()) {
-        const auto parts = Split(options.control, ',');
+        const auto parts = Names_of(options.control);
         if (parts.size() != 6)
             throw Run_error("--control: six figures are needed (mX,sX,mY,sY,r,n), not " +
                             std::to_string(parts.size()));
@@ -135,11 +120,11 @@ Control_source Control_of(const Options& options, std::ostream& err)
     }
     std::optional<std::pair<std::string, std::string>> names;
     if (!options.columns.empty()) {
-        const auto parts = Split(options.columns, ',');
+        const auto parts = Names_of(options.columns);
         if (parts.size() != 2) throw Run_error("--columns: two column names are needed (X,Y)");
         names = std::pair{parts[0], parts[1]};
     }
-    std::ifstream in = Open_input(options.controls);
+    std::ifstream in = Open_file(options.controls);
     Raw_control_sample sample;
     try {
         sample = Read_raw_controls(in, options.controls, names);
@@ -203,8 +188,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     const Control_source source = Control_of(options, err);
     const auto test = options.test == "udt" ? analysis::Difference_test::unstandardized
                                             : analysis::Difference_test::revised_standardized;
-    const Case_series series(source.texts, test, host, Extras_of(options));
-    const Control_check check = series.Check_control();
+    const Control_check check = Check_control_texts(source.texts, host);
     if (check.failed_figure != 0) {
         const bool typed = !options.control.empty();
         throw Run_error(source.name + (typed ? ":1:" + std::to_string(check.failed_figure) : std::string()) + ": " +
@@ -212,10 +196,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     }
     // A sample the Bayesian tests cannot start from fails every patient
     // alike: the run stops as for any bad control sample.
-    if (const std::string reason = series.Check_extras(check.control); !reason.empty())
+    const Case_series series(check.control, source.texts, test, host, Extras_of(options));
+    if (const std::string reason = series.Check_extras(); !reason.empty())
         throw Run_error(source.name + ": --extras with the " + options.prior + " prior: " + reason);
 
-    std::ifstream patients = Open_input(options.patients);
+    std::ifstream patients = Open_file(options.patients);
     Output table_output(options.output, out);
     std::optional<Output> report_output;
     std::optional<Report_writer> report;
@@ -225,7 +210,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     }
     const auto table = Make_table_writer(options.format == "json" ? Table_format::json : Table_format::csv,
                                          table_output.sink);
-    Progress progress(err, env.show_progress, Size_of(options.patients));
+    Progress progress(err, env.show_progress, File_size(options.patients));
     Series_summary summary;
     try {
         summary = Process_patients(patients, options.patients, series, check.control, *table,
@@ -243,6 +228,13 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
 
 int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const Environment& env)
 {
+    // The subcommand, if any; without one the dissociation analysis runs.
+    const std::string_view subcommand = argc > 1 ? argv[1] : "";
+    if (subcommand == "deficit") return Run_deficit_command(argc - 1, argv + 1, out, err, env);
+    if (subcommand == "dissociation") {
+        --argc;
+        ++argv;
+    }
     CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
                  "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
                  "talvern-cli");
@@ -286,13 +278,13 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
                        std::to_string(analysis::Default_draws) + "; under the calibrated prior the draws kept), "
                        "e.g. --draws 1000000")
         ->type_name("N")
-        ->check(Whole_number(1, analysis::Max_draws))
+        ->check(Whole_number_from(1, analysis::Max_draws))
         ->needs(extras);
     app.add_option("--seed", options.seed,
                    "Seed of the draws, 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
                        " (default " + std::to_string(analysis::Default_seed) + "), e.g. --seed 42")
         ->type_name("N")
-        ->check(Whole_number(0, std::numeric_limits<std::uint64_t>::max()))
+        ->check(Whole_number_from(0, std::numeric_limits<std::uint64_t>::max()))
         ->needs(extras);
     app.add_option("--prior", options.prior,
                    "Prior of the Bayesian difference test: standard (default) or calibrated (needs at least "
@@ -300,10 +292,23 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         ->type_name("PRIOR")
         ->check(CLI::IsMember({"standard", "calibrated"}))
         ->needs(extras);
+    auto* norms = app.add_option("--norms", options.norms, "JSON file of the controls' summary figures over the "
+                                                            "tasks and covariates (see talvern-cli deficit --help)")
+                      ->type_name("FILE");
+    norms->excludes(control)->excludes(controls);
+    app.add_option("--tasks", options.tasks, "The two tasks by name with --controls or --norms (default x,y)")
+        ->type_name("X,Y");
+    app.add_option("--covariates", options.covariates, "Covariates by name: each task against the score predicted "
+                                                       "from them, e.g. --covariates age,education")
+        ->type_name("NAME[,NAME...]");
     try {
         app.parse(argc, argv);
-        if (options.control.empty() && options.controls.empty())
-            throw CLI::RequiredError("--control or --controls");
+        if (options.control.empty() && options.controls.empty() && options.norms.empty())
+            throw CLI::RequiredError("--control, --controls or --norms");
+        if (With_covariates(options) && (!options.control.empty() || !options.columns.empty() ||
+                                         !options.report.empty() || app.count("--test") > 0))
+            throw CLI::ValidationError("--tasks, --covariates and --norms go with --controls or --norms, and not with "
+                                       "--columns, --report or --test");
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return Exit_all_computed;
@@ -312,6 +317,7 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         return Exit_failure;
     }
     try {
+        if (With_covariates(options)) return Run_covariate_dissociation(Covariate_options_of(options), out, err, env);
         return Run(options, out, err, env);
     } catch (const Run_error& e) {
         err << e.what() << '\n';

@@ -62,7 +62,11 @@ public:
     void Begin(const analysis::Control_sample&, Difference_test,
                const std::optional<analysis::Draw_options>& extras) override
     {
-        const auto& names = Column_names(extras.has_value());
+        Begin_columns(Column_names(extras.has_value()), {});
+    }
+
+    void Begin_columns(const std::vector<std::string>& names, const std::string&) override
+    {
         Row(std::vector<Cell>(names.begin(), names.end()));
     }
 
@@ -118,7 +122,7 @@ public:
     void Begin(const analysis::Control_sample& control, Difference_test test,
                const std::optional<analysis::Draw_options>& extras) override
     {
-        names = &Column_names(extras.has_value());
+        names = Column_names(extras.has_value());
         nlohmann::ordered_json figures = {{"mX", control.mX}, {"sX", control.sX}, {"mY", control.mY},
                                           {"sY", control.sY}, {"r", control.r},   {"n", control.n}};
         std::string opening =
@@ -129,10 +133,16 @@ public:
         sink(opening + ", \"patients\": [");
     }
 
+    void Begin_columns(const std::vector<std::string>& column_names, const std::string& json_members) override
+    {
+        names = column_names;
+        sink("{" + json_members + ", \"patients\": [");
+    }
+
     void Row(const std::vector<Cell>& cells) override
     {
         nlohmann::ordered_json patient = nlohmann::ordered_json::object();
-        for (size_t i = 0; i < cells.size(); ++i) patient[(*names)[i]] = Json_value(cells[i]);
+        for (size_t i = 0; i < cells.size(); ++i) patient[names[i]] = Json_value(cells[i]);
         sink((rows++ == 0 ? "\n" : ",\n") + patient.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
 
@@ -140,7 +150,7 @@ public:
 
 private:
     Sink sink;
-    const std::vector<std::string>* names = nullptr;
+    std::vector<std::string> names;
     long rows = 0;
 };
 

@@ -31,7 +31,7 @@ std::string Viewer_file(const Scratch_folder& folder, char separator, const cli:
     TfrmTemplateResults viewer;
     for (const auto& [x, y] : runs) {
         analysis::Report_context context{Texts(control, x, y), worksheet::Input_captions, worksheet::Comments_caption,
-                                         {}, viewer.Holds_text()};
+                                         {}, viewer.Holds_text(), Application_title};
         viewer.Append_lines(analysis::Run_analysis(context, test, {}).report_lines);
     }
     const std::string path = folder / "viewer.txt";
