@@ -17,10 +17,10 @@
 #include "deficit_command.h"
 #include "distrib.h"
 #include "numbers.h"
+#include "output_file.h"
 #include "patient_file.h"
+#include "power_command.h"
 #include "raw_controls.h"
-#include "replacing_file.h"
-#include "run_time_errors.h"
 #include "settings.h"
 
 namespace cli {
@@ -35,6 +35,7 @@ const char* const Examples = R"(Examples:
   talvern-cli --control 100,15,100,15,.5,20 --extras --prior calibrated --seed 42 patients.csv
   talvern-cli dissociation --norms norms.json --tasks memory,naming --covariates age --extras patients.csv
   talvern-cli deficit --control 100,15,20 patients.csv   # one task; see talvern-cli deficit --help
+  talvern-cli power --help   # power and sample size for planning a study
 
 patients.csv has a header row with the columns x and y and an optional id
 (otherwise the data row's number). Separator: comma, semicolon or tab; with a
@@ -137,48 +138,6 @@ Control_source Control_of(const Options& options, std::ostream& err)
     return {sample.Texts(), options.controls};
 }
 
-// Standard output, or a file that replaces its destination on success.
-class Output {
-public:
-    Output(const std::string& path, std::ostream& out)
-    {
-        if (path.empty() || path == "-") {
-            sink = [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
-            return;
-        }
-        file = Open(path);
-        sink = [this, path](std::string_view bytes) {
-            try {
-                file->Write(bytes);
-            } catch (const platform::EInOutError& e) {
-                throw Run_error(path + ": " + e.what());
-            }
-        };
-    }
-
-    static std::unique_ptr<platform::Replacing_file> Open(const std::string& path)
-    {
-        try {
-            return std::make_unique<platform::Replacing_file>(path);
-        } catch (const platform::EInOutError& e) {
-            throw Run_error(path + ": " + e.what());
-        }
-    }
-
-    Sink sink;
-    std::unique_ptr<platform::Replacing_file> file;
-};
-
-void Commit(platform::Replacing_file* file)
-{
-    if (!file) return;
-    try {
-        file->Commit();
-    } catch (const platform::EInOutError& e) {
-        throw Run_error(file->Path() + ": " + e.what());
-    }
-}
-
 int Run(const Options& options, std::ostream& out, std::ostream& err, const Environment& env)
 {
     Message_host host(env.decimal_separator);
@@ -201,8 +160,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
         throw Run_error(source.name + ": --extras with the " + options.prior + " prior: " + reason);
 
     std::ifstream patients = Open_file(options.patients);
-    Output table_output(options.output, out);
-    std::optional<Output> report_output;
+    Output_file table_output(options.output, out);
+    std::optional<Output_file> report_output;
     std::optional<Report_writer> report;
     if (!options.report.empty()) {
         report_output.emplace(options.report, out);
@@ -218,9 +177,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     } catch (const Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
-    if (report_output) Commit(report_output->file.get());
-    Commit(table_output.file.get());
-    out.flush();
+    // Standard output first: a table lost there fails the run before any
+    // file is put in place.
+    Check_written(out);
+    if (report_output) report_output->Commit();
+    table_output.Commit();
     return summary.failed > 0 ? Exit_rows_failed : Exit_all_computed;
 }
 
@@ -228,6 +189,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
 
 int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const Environment& env)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "power") return Run_power_command(argc - 1, argv + 1, out, err, env);
     // The subcommand, if any; without one the dissociation analysis runs.
     const std::string_view subcommand = argc > 1 ? argv[1] : "";
     if (subcommand == "deficit") return Run_deficit_command(argc - 1, argv + 1, out, err, env);
@@ -322,6 +284,8 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
     } catch (const Run_error& e) {
         err << e.what() << '\n';
     } catch (const Input_error& e) {
+        err << e.what() << '\n';
+    } catch (const Output_error& e) {
         err << e.what() << '\n';
     }
     return Exit_failure;
