@@ -65,9 +65,9 @@ void Run_rows(benchmark::State& state, int patients, int threads)
     const bool with_extras = state.range(2) != 0;
     const std::string file = Patients_file(patients);
     cli::Message_host host('.');
-    const cli::Case_series series(Control, analysis::Difference_test::revised_standardized, host,
+    const auto control = cli::Check_control_texts(Control, host).control;
+    const cli::Case_series series(control, Control, analysis::Difference_test::revised_standardized, host,
                                   with_extras ? std::optional(analysis::Draw_options{}) : std::nullopt);
-    const auto control = series.Check_control().control;
     std::ostringstream err;
     for (auto _ : state) {
         std::istringstream in(file);
@@ -128,7 +128,7 @@ void BM_Compute_command_only(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& [x, y] : patients) {
             analysis::Report_context context{cli::Field_texts(Control, x, y), worksheet::Input_captions,
-                                             worksheet::Comments_caption, {}, false};
+                                             worksheet::Comments_caption, {}, false, Application_title};
             auto outcome = analysis::Run_analysis(context, options, {});
             benchmark::DoNotOptimize(outcome.result);
         }

@@ -105,7 +105,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
             for (Row_work& work : *batch)
                 // With a separator line first; dropped below for the first report.
                 if (work.reading.error.empty())
-                    work.outcome = series.Compute(work.reading.x, work.reading.y, report != nullptr, work.notes);
+                    work.outcome = series.Compute(work.reading.x, work.reading.y, {report != nullptr, true, work.notes});
             return [&, batch] {
                 for (Row_work& work : *batch) {
                     ++summary.rows;

@@ -31,6 +31,7 @@
 #include "worksheet_texts.h"
 
 TfrmTemplate* frmTemplate = nullptr;
+int Test_choice = 2;
 
 namespace {
 
@@ -445,12 +446,13 @@ void TfrmTemplate::cmdComputeClick()
         context.comments_caption = lblComments->text().toStdString();
         context.comment_lines = worksheet::Memo_lines(memoComments->toPlainText().toStdString());
         context.results_hold_text = frmTemplateResults && frmTemplateResults->Holds_text();
-        const auto test = RadioButton2->isChecked() ? analysis::Difference_test::unstandardized
-                                                    : analysis::Difference_test::revised_standardized;
-        analysis::Run_options options(test);
+        context.application_title = Application_title;
+        const int choice = RadioButton2->isChecked() ? 1 : 2;
+        analysis::Run_options options(analysis::Difference_test_of(choice));
         if (frmTemplateResults && frmTemplateResults->Extras_wanted()) options.extras = analysis::Draw_options{};
-        const auto outcome = analysis::Run_analysis(context, options, [this](const auto&) {
+        const auto outcome = analysis::Run_analysis(context, options, [this, choice](const auto&) {
             SaveCurrentData();
+            Test_choice = choice;
             txtInput1->setFocus();
             if (!frmTemplateResults) throw std::logic_error("The results viewer does not exist");
         });

@@ -139,6 +139,7 @@ private slots:
         QCOMPARE(lines.value(difference + 5).contains("95% CI"), limits_on_difference);
         QVERIFY(lines.contains(Classical));
         QCOMPARE(File_content(), QByteArray("100 15 100 15 0.5 20 60 100 "));
+        QCOMPARE(Test_choice, unstandardized ? 1 : 2);
         // The worksheet waits in field 1 while it is hidden.
         QCOMPARE(frmTemplate->focusWidget(), Field(1));
     }
