@@ -89,8 +89,6 @@ struct Options {
     bool extras = false;
     analysis::Draw_options draws; // used with extras only
     int threads = Ordered_pool::Machine_threads();
-};
-
     // The dissociation with covariates (see covariate_dissociation.h).
     std::string norms;
     std::string tasks;
