@@ -168,11 +168,11 @@ TEST(Deficit_command, ARowWithoutACovariateFailsAloneWithItsReason)
                               "json", patients});
     EXPECT_EQ(run.status, 2);
     const auto rows = Patients_of(run);
-    EXPECT_EQ(rows[0]["error"], "no value in the column \"age\"");
-    EXPECT_EQ(rows[1]["error"], "\"x\" in the column \"age\" is not a number");
+    EXPECT_EQ(rows[0]["error"], "age is empty");
+    EXPECT_EQ(rows[1]["error"], "age is not a number: \"x\"");
     EXPECT_TRUE(rows[0]["t"].is_null());
     EXPECT_TRUE(rows[2]["error"].is_null());
-    EXPECT_NE(run.err.find("patients.csv:2:3: no value"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("patients.csv:2:3: age is empty"), std::string::npos) << run.err;
 }
 
 TEST(Deficit_command, CovariatesNeedRawScoresOrNorms)
