@@ -119,11 +119,11 @@ const Picture = (() => {
       { name: 'y', title: 'Test Y: Kontrollgruppe', z: figures.zY, band: [dy.limits.lower, dy.limits.upper], label: `unter dem Patienten: ${pct(dy.estimate)}` },
       {
         name: 'difference',
-        title: 'Diskrepanz X − Y (standardisiert)',
+        title: 'Diskrepanz X − Y',
         z: zdcc,
         shadeAbove: zdcc >= 0,
         band: diff.limits ? (zdcc >= 0 ? [100 - diff.limits.upper, 100 - diff.limits.lower] : [diff.limits.lower, diff.limits.upper]) : null,
-        label: `größere Diskrepanz: ${pct(diff.estimate)}`,
+        label: `mit größerer Diskrepanz: ${pct(diff.estimate)}`,
       },
     ];
     const id = 'talvern-picture-' + (++draw.count);
