@@ -10,12 +10,15 @@ Environment: TALVERN_PAGE (build/web/talvern.html), GOLDEN_DIR, TALVERN_CLI
 (the native talvern-cli), TALVERN_TEST_DATA (this folder).
 """
 
+import functools
+import http.server
 import json
 import os
 import re
 import shutil
 import subprocess
 import tempfile
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -58,6 +61,11 @@ def assert_same_figures(case, expected, actual):
             case.assertLessEqual(abs(x - y), 1e-11 * max(abs(x), abs(y)) + 1e-13, f"{e} against {a}")
 
 
+class Quiet_handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 class Page_test(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -80,11 +88,12 @@ class Page_test(unittest.TestCase):
         # What the browser loaded for itself before the page (its start page).
         cls.driver.get_log("performance")
         cls.requests = []
+        cls.page_addresses = {PAGE.as_uri()}
 
     @classmethod
     def tearDownClass(cls):
         cls.collect_requests()
-        outside = [url for url in cls.requests if url != PAGE.as_uri() and not url.startswith("blob:")]
+        outside = [url for url in cls.requests if url not in cls.page_addresses and not url.startswith("blob:")]
         cls.driver.quit()
         shutil.rmtree(cls.profile, ignore_errors=True)
         shutil.rmtree(cls.downloads, ignore_errors=True)
@@ -218,6 +227,22 @@ class Page_test(unittest.TestCase):
         expected = golden("worked_example_y100_revised_comma.txt") + "-" * 63 + "\n" + golden("worked_example_y70_revised_comma.txt")
         self.assertEqual(saved, desktop_bytes(expected))
         (Path(self.downloads) / "results.txt").unlink()
+
+    def test_page_works_served_over_http(self):
+        handler = functools.partial(Quiet_handler, directory=str(PAGE.parent))
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            address = f"http://127.0.0.1:{server.server_port}/{PAGE.name}"
+            self.page_addresses.add(address)
+            self.driver.get(address)
+            WebDriverWait(self.driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+            self.type_fields(WORKED_EXAMPLE)
+            self.compute()
+            self.assertEqual(self.report_text() + "\n", golden("worked_example_y100_revised_comma.txt"))
+        finally:
+            server.shutdown()
+            server.server_close()
 
     # ------------------------------------------------------------ case series
 
