@@ -12,7 +12,7 @@ const assert = require('node:assert');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { execFileSync } = require('node:child_process');
+const { spawnSync } = require('node:child_process');
 const { randomRows } = require('./case_series_data.js');
 
 const Worked_example = ['100', '15', '100', '15', '0.5', '20', '60', '100'];
@@ -130,15 +130,10 @@ function compareWithNative(module, t, name, files, args) {
     }
     const nativeArgs = args.map((a) => a.replace(/^@/, dir + '/'));
     const moduleArgs = args.map((a) => a.replace(/^@/, '/series/'));
-    let nativeStatus = 0;
-    let nativeMessages = '';
-    try {
-      execFileSync(process.env.TALVERN_CLI, nativeArgs, { stdio: 'pipe', env: { ...process.env, LC_ALL: 'C' } });
-    } catch (e) {
-      if (e.status === null || e.status === undefined) throw e;
-      nativeStatus = e.status;
-      nativeMessages = e.stderr.toString().replaceAll(dir + '/', '/series/');
-    }
+    const native = spawnSync(process.env.TALVERN_CLI, nativeArgs, { env: { ...process.env, LC_ALL: 'C' } });
+    if (native.error) throw native.error;
+    const nativeStatus = native.status;
+    const nativeMessages = native.stderr.toString().replaceAll(dir + '/', '/series/');
     const run = module.runCli(moduleArgs, '.', null);
     assert.strictEqual(run.status, nativeStatus, name + ': exit status; ' + run.messages);
     assert.strictEqual(run.messages, nativeMessages, name + ': messages');
