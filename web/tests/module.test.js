@@ -103,6 +103,9 @@ const Number_pattern = /-?\d+(?:\.\d+)?(?:e[-+]?\d+)?/g;
 // absolutely (about 1e-16, times 100 for a percentage).
 const Relative_tolerance = 1e-11;
 const Absolute_tolerance = 1e-13;
+function significantDigits(text) {
+  return text.replace(/e.*$/i, '').replace(/[-.]/g, '').replace(/^0+/, '').replace(/0+$/, '');
+}
 function compareFigures(expected, actual, name) {
   const skeleton = (text) => text.replace(Number_pattern, '#');
   assert.strictEqual(skeleton(actual), skeleton(expected), name + ': the texts differ beyond their numbers');
@@ -112,6 +115,10 @@ function compareFigures(expected, actual, name) {
   e.forEach((text, i) => {
     if (text === a[i]) return;
     ++differing;
+    // The module's number is still written as the native program writes
+    // its own: the shortest digits that read back, in the same form.
+    assert.strictEqual(significantDigits(a[i]), significantDigits(String(Number(a[i]))), `${name}: ${a[i]} is not the shortest text`);
+    assert.strictEqual(a[i].includes('e'), text.includes('e'), `${name}: ${text} against ${a[i]}`);
     const [x, y] = [Number(text), Number(a[i])];
     assert.ok(Math.abs(x - y) <= Relative_tolerance * Math.max(Math.abs(x), Math.abs(y)) + Absolute_tolerance, `${name}: ${text} against ${a[i]}`);
   });
