@@ -26,18 +26,6 @@ constexpr long double Not_searched = std::numeric_limits<long double>::quiet_NaN
 // One minus the t distribution function at |t|: the one-tailed p value.
 double Upper_tail(int df, double t) { return 1 - Raruzid_Izivid_Oravuv::Student_t_cdf(df, std::fabs(t)); }
 
-// The deficit test on one task; the limits are filled in later, in their
-// place in the order of the run.
-Deficit_result Deficit_test(double score, double mean, double sd, int n, int df)
-{
-    Deficit_result d;
-    d.df = df;
-    d.t = (score - mean) / (sd * std::sqrt((n + 1.0) / n));
-    d.p = Upper_tail(df, d.t);
-    d.estimate = d.t >= 0 ? 100 * (1 - d.p) : 100 * d.p;
-    return d;
-}
-
 // The 95% limits of the percentage of controls below (or, for the
 // discrepancy, beyond) the patient, for the standardized size v scaled by
 // sqrt(n), with the noncentrality parameters behind them.
@@ -72,6 +60,39 @@ double Revised_standardized_t(double zX, double zY, double r, int n)
     return std::sqrt(t_squared);
 }
 
+// The limits of the deficit estimate are filled in later, in their place in
+// the order of the run.
+Deficit_result Deficit_test(double score, double mean, double sd, int n)
+{
+    Deficit_result d;
+    d.df = n - 1;
+    d.t = (score - mean) / (sd * std::sqrt((n + 1.0) / n));
+    d.p = Upper_tail(d.df, d.t);
+    d.estimate = d.t >= 0 ? 100 * (1 - d.p) : 100 * d.p;
+    return d;
+}
+
+Difference_result Difference_test_of(const Inputs& in, Difference_test test)
+{
+    const Control_sample& c = in.control;
+    const Patient& patient = in.patient;
+    const int n = c.n;
+    Difference_result diff;
+    diff.kind = test;
+    diff.df = n - 1;
+    if (test == Difference_test::unstandardized) {
+        diff.D = (patient.x - c.mX) - (patient.y - c.mY);
+        diff.V = c.sX * c.sX + c.sY * c.sY - 2 * c.sX * c.sY * c.r;
+        diff.t = diff.D / std::sqrt(diff.V * (n + 1.0) / n);
+    } else {
+        diff.t = Revised_standardized_t((patient.x - c.mX) / c.sX, (patient.y - c.mY) / c.sY, c.r, n);
+    }
+    diff.p_one_tailed = Upper_tail(diff.df, diff.t);
+    diff.p_two_tailed = 2 * diff.p_one_tailed;
+    diff.estimate = 100 * diff.p_one_tailed;
+    return diff;
+}
+
 Analysis_result Compute_results(const Inputs& in, Difference_test test)
 {
     Analysis_result res;
@@ -79,33 +100,20 @@ Analysis_result Compute_results(const Inputs& in, Difference_test test)
     const Control_sample& c = in.control;
     const Patient& patient = in.patient;
     const int n = c.n;
-    const int df = n - 1;
     const double root_n = std::sqrt(static_cast<double>(n));
 
     res.zX = (patient.x - c.mX) / c.sX;
     res.zY = (patient.y - c.mY) / c.sY;
 
+    res.difference = Difference_test_of(in, test);
     Difference_result& diff = res.difference;
-    diff.kind = test;
-    diff.df = df;
-    const bool unstandardized = test == Difference_test::unstandardized;
-    if (unstandardized) {
-        diff.D = (patient.x - c.mX) - (patient.y - c.mY);
-        diff.V = c.sX * c.sX + c.sY * c.sY - 2 * c.sX * c.sY * c.r;
-        diff.t = diff.D / std::sqrt(diff.V * (n + 1.0) / n);
-    } else {
-        diff.t = Revised_standardized_t(res.zX, res.zY, c.r, n);
-    }
-    diff.p_one_tailed = Upper_tail(df, diff.t);
-    diff.p_two_tailed = 2 * diff.p_one_tailed;
-    diff.estimate = 100 * diff.p_one_tailed;
-    if (unstandardized) {
+    if (test == Difference_test::unstandardized) {
         Find_limits(n, -root_n * std::fabs(diff.D) / std::sqrt(diff.V), diff.limits.emplace(),
                     diff.noncentrality.emplace());
     }
 
-    res.deficit_x = Deficit_test(patient.x, c.mX, c.sX, n, df);
-    res.deficit_y = Deficit_test(patient.y, c.mY, c.sY, n, df);
+    res.deficit_x = Deficit_test(patient.x, c.mX, c.sX, n);
+    res.deficit_y = Deficit_test(patient.y, c.mY, c.sY, n);
     Find_limits(n, root_n * (patient.x - c.mX) / c.sX, res.deficit_x.limits, res.deficit_x.noncentrality);
     Find_limits(n, root_n * (patient.y - c.mY) / c.sY, res.deficit_y.limits, res.deficit_y.noncentrality);
 

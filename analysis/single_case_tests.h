@@ -13,6 +13,14 @@ namespace analysis {
 // be computed.
 Analysis_result Compute_results(const Inputs& inputs, Difference_test test);
 
+// The difference test alone, without the limits of its estimate: t, df and
+// the p values as Compute_results reports them.
+Difference_result Difference_test_of(const Inputs& inputs, Difference_test test);
+
+// The deficit test on one task without its limits: t, df = n - 1, the
+// one-tailed p and the estimate, as Compute_results reports them.
+Deficit_result Deficit_test(double score, double mean, double sd, int n);
+
 // The revised standardized difference test's t (never negative).
 double Revised_standardized_t(double zX, double zY, double r, int n);
 

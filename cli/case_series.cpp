@@ -1,6 +1,7 @@
 #include "case_series.h"
 
 #include <exception>
+#include <new>
 
 #include "bayesian_tests.h"
 #include "numbers.h"
@@ -80,6 +81,8 @@ Patient_outcome Case_series::Compute(const std::string& x, const std::string& y,
         outcome.failed_field = run.failed_field;
         outcome.result = std::move(run.result);
         outcome.report_lines = std::move(run.report_lines);
+    } catch (const std::bad_alloc&) {
+        throw; // a lack of memory ends the run, not this row
     } catch (const std::exception& e) {
         // The confidence search leaving its range, and any other figure that
         // cannot be computed for this patient.

@@ -1,14 +1,20 @@
 // The command-line program's entry: the locale's decimal separator for the
-// reports, and progress only when standard error is a terminal.
+// reports, progress only when standard error is a terminal, temporary files
+// removed on a signal, and a failing standard output or a lack of memory
+// reported as a failure.
 
 #include <clocale>
 #include <iostream>
+#include <new>
 #include <unistd.h>
 
 #include "program.h"
+#include "signals.h"
+#include "standard_output.h"
 
 int main(int argc, char* argv[])
 {
+    cli::Remove_temporary_files_on_signals();
     std::setlocale(LC_ALL, "");
     const char* point = std::localeconv()->decimal_point;
     cli::Environment env;
@@ -18,5 +24,21 @@ int main(int argc, char* argv[])
     std::setlocale(LC_NUMERIC, "C");
     env.show_progress = ::isatty(STDERR_FILENO) != 0;
     std::ios::sync_with_stdio(false);
-    return cli::Run_program(argc, argv, std::cout, std::cerr, env);
+    cli::Descriptor_buffer standard_output(STDOUT_FILENO);
+    std::ostream out(&standard_output);
+    int status = cli::Exit_failure;
+    try {
+        status = cli::Run_program(argc, argv, out, std::cerr, env);
+    } catch (const std::bad_alloc&) {
+        // Caught, so that the temporary files go as the stack unwinds.
+        std::cerr << "talvern-cli: out of memory\n";
+        return cli::Exit_failure;
+    }
+    out.flush();
+    if (!out && status != cli::Exit_failure) {
+        // What the run did not report itself, such as the help text.
+        std::cerr << "standard output: " << cli::Failure_of(out) << '\n';
+        return cli::Exit_failure;
+    }
+    return status;
 }

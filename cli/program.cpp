@@ -14,10 +14,10 @@
 #include "case_series.h"
 #include "distrib.h"
 #include "numbers.h"
+#include "output_file.h"
 #include "patient_file.h"
+#include "power_command.h"
 #include "raw_controls.h"
-#include "replacing_file.h"
-#include "run_time_errors.h"
 #include "settings.h"
 
 namespace cli {
@@ -30,6 +30,7 @@ const char* const Examples = R"(Examples:
   talvern-cli --control 100,15,100,15,.5,20 --report reports.txt patients.csv
   talvern-cli --control=-12.5,3,40,8,-.2,12 patients.csv   # a list that starts with a minus sign
   talvern-cli --control 100,15,100,15,.5,20 --extras --prior calibrated --seed 42 patients.csv
+  talvern-cli power --help   # power and sample size for planning a study
 
 patients.csv has a header row with the columns x and y and an optional id
 (otherwise the data row's number). Separator: comma, semicolon or tab; with a
@@ -152,48 +153,6 @@ Control_source Control_of(const Options& options, std::ostream& err)
     return {sample.Texts(), options.controls};
 }
 
-// Standard output, or a file that replaces its destination on success.
-class Output {
-public:
-    Output(const std::string& path, std::ostream& out)
-    {
-        if (path.empty() || path == "-") {
-            sink = [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
-            return;
-        }
-        file = Open(path);
-        sink = [this, path](std::string_view bytes) {
-            try {
-                file->Write(bytes);
-            } catch (const platform::EInOutError& e) {
-                throw Run_error(path + ": " + e.what());
-            }
-        };
-    }
-
-    static std::unique_ptr<platform::Replacing_file> Open(const std::string& path)
-    {
-        try {
-            return std::make_unique<platform::Replacing_file>(path);
-        } catch (const platform::EInOutError& e) {
-            throw Run_error(path + ": " + e.what());
-        }
-    }
-
-    Sink sink;
-    std::unique_ptr<platform::Replacing_file> file;
-};
-
-void Commit(platform::Replacing_file* file)
-{
-    if (!file) return;
-    try {
-        file->Commit();
-    } catch (const platform::EInOutError& e) {
-        throw Run_error(file->Path() + ": " + e.what());
-    }
-}
-
 int Run(const Options& options, std::ostream& out, std::ostream& err, const Environment& env)
 {
     Message_host host(env.decimal_separator);
@@ -216,8 +175,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
         throw Run_error(source.name + ": --extras with the " + options.prior + " prior: " + reason);
 
     std::ifstream patients = Open_input(options.patients);
-    Output table_output(options.output, out);
-    std::optional<Output> report_output;
+    Output_file table_output(options.output, out);
+    std::optional<Output_file> report_output;
     std::optional<Report_writer> report;
     if (!options.report.empty()) {
         report_output.emplace(options.report, out);
@@ -233,9 +192,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     } catch (const Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
-    if (report_output) Commit(report_output->file.get());
-    Commit(table_output.file.get());
-    out.flush();
+    // Standard output first: a table lost there fails the run before any
+    // file is put in place.
+    Check_written(out);
+    if (report_output) report_output->Commit();
+    table_output.Commit();
     return summary.failed > 0 ? Exit_rows_failed : Exit_all_computed;
 }
 
@@ -243,6 +204,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
 
 int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const Environment& env)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "power") return Run_power_command(argc - 1, argv + 1, out, err, env);
     CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
                  "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
                  "talvern-cli");
@@ -316,6 +278,8 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
     } catch (const Run_error& e) {
         err << e.what() << '\n';
     } catch (const Input_error& e) {
+        err << e.what() << '\n';
+    } catch (const Output_error& e) {
         err << e.what() << '\n';
     }
     return Exit_failure;

@@ -1,6 +1,7 @@
 #include "progress.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace cli {
 
@@ -18,8 +19,9 @@ std::string Minutes_seconds(double seconds)
 
 } // namespace
 
-Progress::Progress(std::ostream& stream, bool on, std::uint64_t total)
-    : err(stream), enabled(on), total_bytes(total), start(std::chrono::steady_clock::now()), last_drawn(start)
+Progress::Progress(std::ostream& stream, bool on, std::uint64_t total, std::string counted)
+    : err(stream), enabled(on), total_bytes(total), unit(std::move(counted)), start(std::chrono::steady_clock::now()),
+      last_drawn(start)
 {
 }
 
@@ -45,8 +47,8 @@ void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clo
     const double elapsed = std::chrono::duration<double>(now - start).count();
     std::string line(1, '\r');
     line += std::to_string(rows);
-    line += " rows";
-    if (elapsed > 0) line += ", " + std::to_string(static_cast<long>(rows / elapsed)) + " rows/s";
+    line += ' ' + unit;
+    if (elapsed > 0) line += ", " + std::to_string(static_cast<long>(rows / elapsed)) + ' ' + unit + "/s";
     if (total_bytes > 0 && bytes_read > 0 && bytes_read <= total_bytes) {
         const double left = elapsed * static_cast<double>(total_bytes - bytes_read) / static_cast<double>(bytes_read);
         line += ", about " + Minutes_seconds(left) + " left";

@@ -7,13 +7,15 @@
 #include <chrono>
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 namespace cli {
 
 class Progress {
 public:
     // total_bytes: the input's size, 0 when unknown (then no time left).
-    Progress(std::ostream& err, bool enabled, std::uint64_t total_bytes);
+    // unit: what the count counts, as the line names it.
+    Progress(std::ostream& err, bool enabled, std::uint64_t total_bytes, std::string unit = "rows");
 
     void Update(long rows, std::uint64_t bytes_read);
     // Ends the progress line.
@@ -25,6 +27,7 @@ private:
     std::ostream& err;
     bool enabled;
     std::uint64_t total_bytes;
+    std::string unit;
     std::chrono::steady_clock::time_point start;
     std::chrono::steady_clock::time_point last_drawn;
     bool drawn = false;

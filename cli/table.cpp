@@ -94,6 +94,8 @@ private:
     std::string line;
 };
 
+} // namespace
+
 nlohmann::ordered_json Json_value(const Cell& cell)
 {
     return std::visit(
@@ -108,6 +110,8 @@ nlohmann::ordered_json Json_value(const Cell& cell)
         },
         cell);
 }
+
+namespace {
 
 // The opening, then each patient as an object of its own, then the closing:
 // the array is never held whole.

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis_types.h"
 #include "case_series.h"
 
@@ -53,6 +55,10 @@ public:
 };
 
 std::unique_ptr<Table_writer> Make_table_writer(Table_format format, Sink sink);
+
+// A cell as a JSON value: null for an empty cell or a number that is not
+// finite.
+nlohmann::ordered_json Json_value(const Cell& cell);
 
 // A CSV field with RFC 4180 quoting: in double quotes, inner quotes doubled,
 // when it holds a comma, a quote or a line break.

@@ -2,12 +2,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "file_writer.h"
 #include "run_time_errors.h"
+#include "temporary_files.h"
 
 namespace platform {
 
@@ -18,6 +21,29 @@ namespace {
 constexpr size_t Buffer_size = 1 << 16;
 
 std::atomic<unsigned> temporary_counter{0};
+
+bool Is_link(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A link is followed only where a plain write would follow it: the system
+// refuses, for one, a link that another user planted in a shared folder such
+// as /tmp. The file is opened without being truncated, so it stays as it is.
+void Check_link_may_be_followed(const std::string& path)
+{
+    const int file = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) throw File_error(errno);
+    ::close(file);
+}
+
+std::string Real_path_of(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) throw File_error(errno);
+    return resolved;
+}
 
 // A new file that takes the place of a regular one keeps its permissions
 // and, where the system allows it, its owner. Both are kindnesses, not
@@ -48,30 +74,83 @@ void Flush_folder_of(const std::string& path)
 
 } // namespace
 
-Replacing_file::Replacing_file(std::string destination) : path(std::move(destination))
+Replacing_file::Replacing_file(std::string destination) : path(std::move(destination)), replaced_path(path)
 {
+    struct stat target;
+    if (::stat(path.c_str(), &target) != 0) {
+        const int error = errno;
+        if (error != ENOENT) throw File_error(error);
+        // A new name, or a link to nothing, which is replaced itself: it
+        // holds no file to keep, and following it would create one wherever
+        // it points.
+        Create_temporary();
+        return;
+    }
+    if (S_ISDIR(target.st_mode)) throw File_error(EISDIR);
+    // A device or a pipe holds no file to keep: renaming over it would put a
+    // regular file in the place of, say, /dev/null.
+    if (!S_ISREG(target.st_mode)) {
+        Open_stream();
+        return;
+    }
     // A file the user may not write stays as it is, as a write into it would:
     // the rename would otherwise replace a write-protected file silently.
-    struct stat existing;
-    if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && ::access(path.c_str(), W_OK) != 0)
-        throw File_error(errno);
-    // A name of our own beside the destination (a rename works only within
-    // one file system); O_EXCL never takes over another writer's file. The
-    // mode leaves the permissions to the umask, as a plain create does.
-    for (;;) {
-        temporary_path = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_counter++);
-        fd = ::open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) break;
-        if (errno != EEXIST) throw File_error(errno);
+    if (::access(path.c_str(), W_OK) != 0) throw File_error(errno);
+    if (Is_link(path)) {
+        Check_link_may_be_followed(path);
+        replaced_path = Real_path_of(path);
     }
-    Take_over_owner_and_mode(fd, path);
-    buffer.reserve(Buffer_size);
+    Create_temporary();
 }
 
 Replacing_file::~Replacing_file()
 {
     if (fd >= 0) ::close(fd);
-    if (!committed) ::unlink(temporary_path.c_str());
+    if (!streamed && !committed) ::unlink(temporary_path.c_str());
+    Forget_temporary_file(temporary_slot);
+}
+
+void Replacing_file::Open_stream()
+{
+    // O_NONBLOCK: a pipe without a reader fails at once (ENXIO) instead of
+    // waiting for one; the writes then block as usual.
+    const int device = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (device < 0) throw File_error(errno);
+    // What stands at the name may have changed since it was looked at; a
+    // regular file is never written over in place.
+    struct stat opened;
+    int error = ::fstat(device, &opened) != 0 ? errno : S_ISREG(opened.st_mode) ? EAGAIN : 0;
+    const int flags = error ? 0 : ::fcntl(device, F_GETFL);
+    if (!error && (flags < 0 || ::fcntl(device, F_SETFL, flags & ~O_NONBLOCK) != 0)) error = errno;
+    if (error) {
+        ::close(device);
+        throw File_error(error);
+    }
+    fd = device;
+    streamed = true;
+    buffer.reserve(Buffer_size);
+}
+
+void Replacing_file::Create_temporary()
+{
+    // A name of our own beside the destination (a rename works only within
+    // one file system); O_EXCL never takes over another writer's file. The
+    // mode leaves the permissions to the umask, as a plain create does.
+    for (;;) {
+        temporary_path =
+            replaced_path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_counter++);
+        // Registered before it exists, so that a signal at any moment finds
+        // it; a file of that name left by an earlier process may go too.
+        temporary_slot = Register_temporary_file(temporary_path);
+        fd = ::open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) break;
+        const int error = errno;
+        Forget_temporary_file(temporary_slot);
+        temporary_slot = -1;
+        if (error != EEXIST) throw File_error(error);
+    }
+    Take_over_owner_and_mode(fd, replaced_path);
+    buffer.reserve(Buffer_size);
 }
 
 void Replacing_file::Flush_buffer()
@@ -96,16 +175,21 @@ void Replacing_file::Commit()
 {
     Flush_buffer();
     // The data reach the disk before the name does, so that a crash never
-    // leaves the destination holding a truncated file.
-    if (::fsync(fd) != 0) throw File_error(errno);
+    // leaves the destination holding a truncated file. A device or a pipe
+    // has nothing to flush (and refuses fsync).
+    if (!streamed && ::fsync(fd) != 0) throw File_error(errno);
     const int result = ::close(fd);
     fd = -1;
     if (result != 0) throw File_error(errno);
-    // rename replaces whatever stands at path in one step; a link there is
-    // replaced itself, never followed to create a file elsewhere.
-    if (::rename(temporary_path.c_str(), path.c_str()) != 0) throw File_error(errno);
+    if (streamed) {
+        committed = true;
+        return;
+    }
+    if (::rename(temporary_path.c_str(), replaced_path.c_str()) != 0) throw File_error(errno);
     committed = true;
-    Flush_folder_of(path);
+    Forget_temporary_file(temporary_slot);
+    temporary_slot = -1;
+    Flush_folder_of(replaced_path);
 }
 
 } // namespace platform

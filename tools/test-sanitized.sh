@@ -9,6 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools="$PWD/tools"
 
+# The machine's devices are checked before and after, as test.sh does.
+"$tools/check-devices.sh" || exit 1
+devices_before=$("$tools/check-devices.sh" note)
+stop_print_server=false
+trap 'status=$?; if $stop_print_server; then "$print_server" stop || true; fi
+      "$tools/check-devices.sh" "$devices_before" || status=1; exit $status' EXIT
+
 tools/install-deps.sh
 
 # -O1 keeps the suites quick enough for CI while the checks stay exact.
@@ -30,7 +37,7 @@ cmake --build build-sanitized
 print_server=$tools/start-print-server.sh
 export CUPS_SERVER
 CUPS_SERVER=$("$print_server" socket)
-"$print_server" running || trap '"$print_server" stop' EXIT
+"$print_server" running || stop_print_server=true
 "$print_server" start || echo "print server not started; the print tests will say why"
 cd build-sanitized
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"

@@ -1,6 +1,6 @@
 // Replacing a file whole: a failed write leaves the old file as it was, byte
-// for byte, and what stands at the name is replaced, never written through
-// (but for a device).
+// for byte; only a regular file is replaced, a device or a pipe is written
+// to, a link is followed to its file and stays.
 
 #include "file_writer.h"
 
@@ -13,10 +13,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "file_size_limit.h"
+#include "private_devices.h"
 #include "run_time_errors.h"
 
 namespace platform {
@@ -97,39 +99,68 @@ TEST_F(Write_file_bytes_test, a_failed_first_write_creates_no_file)
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(Write_file_bytes_test, a_link_at_the_name_is_replaced_and_never_followed)
+// A link to a regular file replaces that file, in its own folder, and stays
+// a link; a link to nothing is replaced itself rather than followed to create
+// a file wherever it points.
+TEST_F(Write_file_bytes_test, a_link_at_the_name_leads_to_its_file_and_stays)
 {
     const fs::path elsewhere = folder / "elsewhere";
     fs::create_directory(elsewhere);
     const fs::path existing = elsewhere / "existing.txt";
-    Write_raw(existing, Old_content);
     const struct {
         const char* name;
         fs::path target;
+        bool link_stays;
+        std::string existing_after;
     } cases[] = {
-        {"dangling link", elsewhere / "missing.txt"},
-        {"link to a file", existing},
+        {"link to a file", existing, true, New_content},
+        {"relative link to a file", fs::path("elsewhere") / "existing.txt", true, New_content},
+        {"dangling link", elsewhere / "missing.txt", false, Old_content},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        Write_raw(existing, Old_content);
         fs::remove(path);
         fs::create_symlink(c.target, path);
         Write_file_bytes(path.string(), New_content);
-        EXPECT_FALSE(fs::is_symlink(path));
+        EXPECT_EQ(fs::is_symlink(path), c.link_stays);
         EXPECT_EQ(Read(path), New_content);
-        EXPECT_EQ(Read(existing), Old_content);
+        EXPECT_EQ(Read(existing), c.existing_after);
         EXPECT_FALSE(fs::exists(elsewhere / "missing.txt"));
+        EXPECT_EQ(Names_in_folder(), (std::set<std::string>{"elsewhere", "results.txt"}));
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
     }
 }
 
-TEST_F(Write_file_bytes_test, a_named_pipe_at_the_name_is_replaced_without_waiting)
+TEST_F(Write_file_bytes_test, a_replaced_file_behind_a_link_keeps_its_permissions)
+{
+    const fs::path existing = folder / "existing.txt";
+    Write_raw(existing, Old_content);
+    ASSERT_EQ(::chmod(existing.c_str(), 0604), 0);
+    fs::create_symlink(existing, path);
+    Write_file_bytes(path.string(), New_content);
+    EXPECT_EQ(Permissions_of(existing), 0604u);
+}
+
+// A pipe is written to like a device, and one that nobody reads is an error
+// at once, not a wait.
+TEST_F(Write_file_bytes_test, a_named_pipe_at_the_name_is_written_to_and_stays)
 {
     ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     ::alarm(20); // a blocked open would hang the test: end it instead
+    EXPECT_EQ(Message_of([&] { Write_file_bytes(path.string(), New_content); }), "I/O error 6");
+
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     Write_file_bytes(path.string(), New_content);
     ::alarm(0);
-    EXPECT_TRUE(fs::is_regular_file(path));
-    EXPECT_EQ(Read(path), New_content);
+    std::string received(New_content.size() + 1, '\0');
+    EXPECT_EQ(::read(reader, received.data(), received.size()), static_cast<ssize_t>(New_content.size()));
+    received.resize(New_content.size());
+    ::close(reader);
+    EXPECT_EQ(received, New_content);
+    EXPECT_TRUE(fs::is_fifo(path));
+    EXPECT_EQ(Names_in_folder(), std::set<std::string>{"results.txt"});
 }
 
 TEST_F(Write_file_bytes_test, a_folder_at_the_name_stays_and_gives_the_error_number)
@@ -187,10 +218,32 @@ TEST_F(Write_file_bytes_test, a_relative_name_is_written_in_the_current_folder)
     EXPECT_EQ(Names_in_folder(), std::set<std::string>{"relative.txt"});
 }
 
+// The devices of a private /dev: the machine's own are never written to.
 TEST_F(Write_file_bytes_test, a_device_is_written_to_and_stays)
 {
-    Write_file_bytes("/dev/null", New_content);
+    const test_support::Private_devices devices;
+    if (!devices.Unavailable().empty()) GTEST_SKIP() << devices.Unavailable();
+    const fs::path link_to_null = folder / "null-link";
+    fs::create_symlink("/dev/null", link_to_null);
+    const struct {
+        const char* name;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"null device", "/dev/null", "no error"},
+        {"link to the null device", link_to_null.string(), "no error"},
+        {"full device", "/dev/full", "Disk full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Message_of([&] { Write_file_bytes(c.path, New_content); }), c.message);
+        EXPECT_TRUE(fs::is_character_file(c.path));
+    }
+    EXPECT_TRUE(fs::is_symlink(link_to_null));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(Names_in_folder(), std::set<std::string>{"null-link"});
+    for (const auto& entry : fs::directory_iterator("/dev"))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "file_size_limit.h"
+#include "private_devices.h"
 #include "run_time_errors.h"
 
 namespace platform {
@@ -109,10 +110,12 @@ TEST_F(Result_file_writing, a_failed_overwrite_keeps_the_old_report_byte_for_byt
 }
 
 // Each target fails for a reason that holds for root too: sysfs refuses new
-// files to everyone, /dev/full is a disk that is always full, and neither a
-// folder nor a path below a plain file can be opened as a file.
+// files to everyone, /dev/full is a disk that is always full (a private one,
+// where the system gives one), and neither a folder nor a path below a plain
+// file can be opened as a file.
 TEST_F(Result_file_writing, failures_carry_the_run_time_messages_and_close_the_file)
 {
+    const test_support::Private_devices devices;
     std::ofstream(folder / "plain") << "x";
     fs::create_directories(folder / "folder");
     const struct {
@@ -128,6 +131,7 @@ TEST_F(Result_file_writing, failures_carry_the_run_time_messages_and_close_the_f
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.path.rfind("/sys/", 0) == 0 && !fs::is_directory("/sys")) continue; // no sysfs here
+        if (c.path.rfind("/dev/", 0) == 0 && !devices.Unavailable().empty()) continue;
         const int before = Open_descriptors();
         try {
             Write_result_file(c.path, "Bericht\n");

@@ -243,9 +243,10 @@ TEST_F(Control_data_file, AFailedSaveLeavesTheStoredFileByteForByte)
 
 // What else a user may find at the file's name. Reading refuses it at once,
 // without waiting for a writer or a device, and "Daten löschen" leaves it
-// alone. Saving replaces a pipe by the file, writes to a device as to any
-// device, and refuses a folder, which may hold more than the program's data.
-enum class On_saving { replaced, written_to, refused };
+// alone. Saving writes to a device as to any device, to a pipe only while
+// someone reads it (this one has no reader: an error, not a wait), and
+// refuses a folder, which may hold more than the program's data.
+enum class On_saving { no_reader, written_to, refused };
 
 TEST_F(Control_data_file, SomethingElseAtTheNameIsNamedAndNeverWaitedFor)
 {
@@ -257,7 +258,7 @@ TEST_F(Control_data_file, SomethingElseAtTheNameIsNamedAndNeverWaitedFor)
     } cases[] = {
         {"folder", [](const std::string& at) { fs::create_directories(at + "/inside"); }, "a folder", On_saving::refused},
         {"named pipe", [](const std::string& at) { ASSERT_EQ(mkfifo(at.c_str(), 0644), 0); }, "a named pipe",
-         On_saving::replaced},
+         On_saving::no_reader},
         {"link to an endless device", [](const std::string& at) { fs::create_symlink("/dev/zero", at); }, "a device",
          On_saving::written_to},
     };
@@ -279,9 +280,9 @@ TEST_F(Control_data_file, SomethingElseAtTheNameIsNamedAndNeverWaitedFor)
 
         const std::string saved = Message_of([&] { control_data::Save(path, Example_fields); });
         switch (c.saving) {
-        case On_saving::replaced:
-            EXPECT_EQ(saved, "no error");
-            EXPECT_EQ(Read_raw(), "100 15 50 10 .6 20 70 45 ");
+        case On_saving::no_reader:
+            EXPECT_EQ(saved, "I/O error 6");
+            EXPECT_EQ(fs::symlink_status(path).type(), kind);
             break;
         case On_saving::written_to:
             EXPECT_EQ(saved, "no error");
