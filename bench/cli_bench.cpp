@@ -75,7 +75,7 @@ void BM_Cli_rows(benchmark::State& state)
         const auto table = cli::Make_table_writer(format, sink);
         cli::Report_writer report(sink);
         cli::Progress progress(err, false, 0);
-        const auto summary = cli::Process_patients(in, "patients.csv", series, control, *table,
+        const auto summary = cli::Process_patients(in, "patients.csv", {}, series, control, *table,
                                                    with_report ? &report : nullptr, err, progress);
         benchmark::DoNotOptimize(bytes);
         if (summary.rows != patients || summary.failed != 0) state.SkipWithError("rows lost or failed");

@@ -3,7 +3,9 @@
 #include <exception>
 #include <new>
 
+#include "Raruzid_Izivid_Oravuv.h"
 #include "bayesian_tests.h"
+#include "confidence_limits.h"
 #include "numbers.h"
 #include "worksheet_texts.h"
 
@@ -34,13 +36,28 @@ Case_series::Case_series(Control_texts control_texts, analysis::Difference_test 
 {
 }
 
+analysis::Field_reader Case_series::Reader() const
+{
+    if (!typed_control) return Read_field_number;
+    const analysis::Control_sample& c = *typed_control;
+    const std::array<double, 6> figures = {c.mX, c.sX, c.mY, c.sY, c.r, c.sample_size};
+    return [figures](const std::string& text, const std::string& label) {
+        for (size_t i = 0; i < figures.size(); ++i) {
+            if (label != worksheet::Input_captions[i]) continue;
+            Raruzid_Izivid_Oravuv::Input_error = false;
+            return figures[i];
+        }
+        return Read_field_number(text, label);
+    };
+}
+
 Control_check Case_series::Check_control() const
 {
     // The worksheet's checks run field by field; a patient that passes every
     // check leaves the control figures' verdict alone.
     host.Take();
     const auto checked =
-        analysis::Read_and_check(Field_texts(control, "0", "0"), worksheet::Input_captions, Read_field_number);
+        analysis::Read_and_check(Field_texts(control, "0", "0"), worksheet::Input_captions, Reader());
     Control_check check;
     check.failed_figure = checked.failed_field;
     check.reason = Joined(host.Take());
@@ -64,18 +81,20 @@ std::string Case_series::Check_extras(const analysis::Control_sample& checked) c
     return {};
 }
 
-Patient_outcome Case_series::Compute(const std::string& x, const std::string& y, bool results_hold_text) const
+Patient_outcome Case_series::Compute(const std::string& x, const std::string& y, bool results_hold_text,
+                                     const std::vector<std::string>& notes) const
 {
     analysis::Report_context context;
     context.field_texts = Field_texts(control, x, y);
     context.label_captions = worksheet::Input_captions;
     context.comments_caption = worksheet::Comments_caption;
     context.results_hold_text = results_hold_text;
+    context.comment_lines = notes;
     Patient_outcome outcome;
     host.Take();
     try {
         analysis::Run_options options(test);
-        options.read = Read_field_number;
+        options.read = Reader();
         options.extras = extras;
         auto run = analysis::Run_analysis(context, options, {});
         outcome.failed_field = run.failed_field;
@@ -83,6 +102,10 @@ Patient_outcome Case_series::Compute(const std::string& x, const std::string& y,
         outcome.report_lines = std::move(run.report_lines);
     } catch (const std::bad_alloc&) {
         throw; // a lack of memory ends the run, not this row
+    } catch (const analysis::ESearch_range_error&) {
+        outcome.result.reset();
+        outcome.error = "the confidence limits cannot be computed for these scores (the search for the "
+                        "noncentrality parameter would leave -32768 to 32768)";
     } catch (const std::exception& e) {
         // The confidence search leaving its range, and any other figure that
         // cannot be computed for this patient.

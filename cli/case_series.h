@@ -44,6 +44,11 @@ public:
     Case_series(Control_texts control, analysis::Difference_test test, Message_host& host,
                 std::optional<analysis::Draw_options> extras = std::nullopt);
 
+    // The control figures as the analysis computes with them, when they are
+    // more precise than their texts (computed from raw scores); the texts
+    // then only stand in the report. Before the first check.
+    void Use_control_figures(const analysis::Control_sample& figures) { typed_control = figures; }
+
     // Every check of the worksheet on the control figures.
     Control_check Check_control() const;
 
@@ -54,13 +59,18 @@ public:
 
     // One patient's run; x and y are the cells with a point as decimal
     // separator. results_hold_text: a report was written before this one.
-    Patient_outcome Compute(const std::string& x, const std::string& y, bool results_hold_text) const;
+    // notes: the report's notes lines (the patient's id).
+    Patient_outcome Compute(const std::string& x, const std::string& y, bool results_hold_text,
+                            const std::vector<std::string>& notes = {}) const;
 
     analysis::Difference_test Test() const { return test; }
     const std::optional<analysis::Draw_options>& Extras() const { return extras; }
 
 private:
+    analysis::Field_reader Reader() const;
+
     Control_texts control;
+    std::optional<analysis::Control_sample> typed_control;
     analysis::Difference_test test;
     std::optional<analysis::Draw_options> extras;
     Message_host& host;

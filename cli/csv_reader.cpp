@@ -1,15 +1,14 @@
 #include "csv_reader.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <vector>
 
 namespace cli {
 
 namespace {
 
 constexpr size_t Block_size = 1 << 16;
-constexpr std::string_view Byte_order_mark = "\xEF\xBB\xBF";
 
 // The separator that occurs most often outside quotes in the header line;
 // a comma when none does.
@@ -20,7 +19,7 @@ char Detect_separator(std::string_view block)
     for (const char c : block) {
         if (c == '"') quoted = !quoted;
         if (quoted) continue;
-        if (c == '\n' || c == '\r') break;
+        if (c == '\n') break;
         commas += c == ',';
         semicolons += c == ';';
         tabs += c == '\t';
@@ -36,7 +35,8 @@ int Is_blank(unsigned char c) { return c == ' '; }
 
 } // namespace
 
-Csv_reader::Csv_reader(std::istream& stream) : in(stream)
+Csv_reader::Csv_reader(std::istream& stream, std::string name, Input_limits bounds, std::ostream* note_stream)
+    : in(stream), file_name(std::move(name)), limits(bounds), notes(note_stream)
 {
     if (csv_init(&parser, CSV_APPEND_NULL) != 0) throw Csv_error("out of memory");
     csv_set_space_func(&parser, Is_blank);
@@ -44,51 +44,124 @@ Csv_reader::Csv_reader(std::istream& stream) : in(stream)
 
 Csv_reader::~Csv_reader() { csv_free(&parser); }
 
+void Csv_reader::Fail(const std::string& reason) const
+{
+    throw Input_error(file_name + ":" + std::to_string(line) + ": " + reason);
+}
+
 void Csv_reader::Field_done(void* data, size_t size, void* self)
 {
     auto& reader = *static_cast<Csv_reader*>(self);
+    // No exception may cross libcsv's C frames: the row is marked and the
+    // caller stops after the call.
+    if (reader.current.size() >= reader.limits.columns) {
+        reader.too_many_fields = true;
+        return;
+    }
     reader.current.push_back({data ? std::string(static_cast<const char*>(data), size) : std::string(), reader.line});
 }
 
 void Csv_reader::Row_done(int, void* self)
 {
     auto& reader = *static_cast<Csv_reader*>(self);
+    if (reader.too_many_fields) return;
     reader.ready.push_back(std::move(reader.current));
     reader.current.clear();
+    reader.row_bytes = 0;
 }
 
-// Line by line, so that each field knows the line it ended on.
-void Csv_reader::Feed(const char* data, size_t size)
+// One line (with its LF, when it has one), so that each field knows the line
+// it ended on.
+void Csv_reader::Feed_line(const char* data, size_t size)
 {
+    row_bytes += size;
+    if (row_bytes > limits.row_bytes)
+        Fail("a row longer than " + std::to_string(limits.row_bytes >> 20) +
+             " MiB; a CSV file of patients or controls has short rows (is this the right file?)");
+    if (csv_parse(&parser, data, size, Field_done, Row_done, this) != size)
+        throw Csv_error(csv_strerror(csv_error(&parser)));
+    if (too_many_fields)
+        Fail("a row of more than " + std::to_string(limits.columns) + " fields; at most " +
+             std::to_string(limits.columns) + " columns are read");
+}
+
+// Every line end (CR LF, LF, CR) becomes one LF before libcsv sees it, so
+// that a file of CR-only line ends has lines, and their count is right.
+void Csv_reader::Feed(std::string_view text)
+{
+    std::string lines;
+    lines.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n' && pending_cr) {
+            pending_cr = false;
+            continue;
+        }
+        pending_cr = c == '\r';
+        lines += pending_cr ? '\n' : c;
+    }
+    const char* data = lines.data();
+    size_t size = lines.size();
     while (size > 0) {
         const char* newline = static_cast<const char*>(std::memchr(data, '\n', size));
         const size_t piece = newline ? static_cast<size_t>(newline - data) + 1 : size;
-        if (csv_parse(&parser, data, piece, Field_done, Row_done, this) != piece)
-            throw Csv_error(csv_strerror(csv_error(&parser)));
+        Feed_line(data, piece);
         if (newline) ++line;
         data += piece;
         size -= piece;
     }
 }
 
+// The first text of the file: Excel's "sep=X" line, or the separator from
+// the header line.
+void Csv_reader::Start(std::string& text)
+{
+    started = true;
+    if (text.size() >= 5 && text.starts_with("sep=") && (text.size() == 5 || text[5] == '\n' || text[5] == '\r')) {
+        separator = text[4];
+        if (separator != ',' && separator != ';' && separator != '\t')
+            Fail("the line \"sep=\" names the separator " + std::string(1, separator) +
+                 "; a comma, a semicolon or a tab is read");
+        size_t end = 5;
+        if (end < text.size() && text[end] == '\r') ++end;
+        if (end < text.size() && text[end] == '\n') ++end;
+        text.erase(0, end);
+        ++line;
+    } else {
+        std::string header = text.substr(0, text.find_first_of("\r\n"));
+        separator = Detect_separator(header);
+    }
+    csv_set_delim(&parser, static_cast<unsigned char>(separator));
+}
+
 void Csv_reader::Read_block()
 {
-    std::array<char, Block_size> block;
-    in.read(block.data(), block.size());
+    std::vector<char> block(Block_size);
+    in.read(block.data(), static_cast<std::streamsize>(block.size()));
     const auto count = static_cast<size_t>(in.gcount());
     if (in.bad()) throw Csv_error("read error");
     bytes_read += count;
-    std::string_view text(block.data(), count);
-    if (!started) {
-        started = true;
-        if (text.starts_with(Byte_order_mark)) text.remove_prefix(Byte_order_mark.size());
-        separator = Detect_separator(text);
-        csv_set_delim(&parser, static_cast<unsigned char>(separator));
+    const bool last = count < block.size();
+    std::string text;
+    try {
+        text = decoder.Decode(std::string_view(block.data(), count), last);
+    } catch (const Encoding_error& e) {
+        Fail(e.what());
     }
-    Feed(text.data(), text.size());
-    if (count < block.size()) {
+    if (decoder.Fell_back_to_windows_1252() && !noted_encoding) {
+        noted_encoding = true;
+        if (notes) *notes << file_name << ": not UTF-8; read as Windows-1252\n";
+    }
+    // The separator is detected from the header line, which a short first
+    // block may not yet hold whole; the decoder may also hold back a split
+    // character. Either way the first text decides, as before.
+    if (!started && (!text.empty() || last)) Start(text);
+    Feed(text);
+    if (last) {
         finished = true;
         csv_fini(&parser, Field_done, Row_done, this);
+        if (too_many_fields)
+            Fail("a row of more than " + std::to_string(limits.columns) + " fields; at most " +
+                 std::to_string(limits.columns) + " columns are read");
     }
 }
 
@@ -99,29 +172,6 @@ bool Csv_reader::Next_row(Csv_row& row)
     row = std::move(ready.front());
     ready.pop_front();
     return true;
-}
-
-std::string Trimmed(std::string_view text)
-{
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string Number_cell(std::string_view text, char separator)
-{
-    std::string cell = Trimmed(text);
-    if (separator != ',') std::replace(cell.begin(), cell.end(), ',', '.');
-    return cell;
-}
-
-std::string Lower_case(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 } // namespace cli

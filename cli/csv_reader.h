@@ -1,17 +1,24 @@
 #pragma once
-// Rows of a CSV file, one at a time, through libcsv: the separator (comma,
-// semicolon or tab) detected from the header line, quoted fields, a UTF-8
-// byte-order mark skipped, CR LF or LF line ends, blank lines skipped. The
-// file is read in fixed-size blocks, so memory stays flat however long it is.
+// Rows of a CSV file, one at a time, through libcsv: the bytes decoded to
+// UTF-8 first (see text_encoding.h), Excel's "sep=;" first line honoured,
+// otherwise the separator (comma, semicolon or tab) detected from the header
+// line, quoted fields, CR LF, LF or CR line ends, blank lines skipped. The
+// file is read in fixed-size blocks and each row is bounded (input_limits.h),
+// so memory stays flat however long the file or its lines are.
 
 #include <cstdint>
 #include <deque>
 #include <istream>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <csv.h>
+
+#include "cell_text.h"
+#include "input_limits.h"
+#include "text_encoding.h"
 
 namespace cli {
 
@@ -28,8 +35,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A file that cannot serve its purpose (no header, a column missing); what()
-// is the whole message, "FILE:LINE:COLUMN: reason".
+// A file that cannot serve its purpose (no header, a column missing, a row
+// past the limits, binary bytes); what() is the whole message,
+// "FILE:LINE:COLUMN: reason" or "FILE:LINE: reason".
 class Input_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -37,44 +45,49 @@ public:
 
 class Csv_reader {
 public:
-    explicit Csv_reader(std::istream& in);
+    // file_name names the file in messages; notes (may be null) gets the
+    // one line that says the file was read as Windows-1252.
+    explicit Csv_reader(std::istream& in, std::string file_name = "input", Input_limits limits = {},
+                        std::ostream* notes = nullptr);
     ~Csv_reader();
     Csv_reader(const Csv_reader&) = delete;
     Csv_reader& operator=(const Csv_reader&) = delete;
 
-    // The next row, the header first; false at the end of the file.
+    // The next row, the header first; false at the end of the file. Throws
+    // Input_error past a limit or for bytes that are no text.
     bool Next_row(Csv_row& row);
     // The separator, known once the first row has been asked for.
     char Separator() const { return separator; }
     // Bytes taken from the stream so far.
     std::uint64_t Bytes_read() const { return bytes_read; }
+    const std::string& File_name() const { return file_name; }
 
 private:
     void Read_block();
-    void Feed(const char* data, size_t size);
+    void Start(std::string& text);
+    void Feed(std::string_view text);
+    void Feed_line(const char* data, size_t size);
+    [[noreturn]] void Fail(const std::string& reason) const;
     static void Field_done(void* data, size_t size, void* self);
     static void Row_done(int terminator, void* self);
 
     std::istream& in;
+    std::string file_name;
+    Input_limits limits;
+    std::ostream* notes;
+    Text_decoder decoder;
     csv_parser parser{};
     char separator = ',';
     bool started = false;
     bool finished = false;
+    bool noted_encoding = false;
+    bool pending_cr = false; // a CR ended the last block; an LF after it is the same line end
     long line = 1;
     std::uint64_t bytes_read = 0;
+    std::size_t row_bytes = 0;
+    bool too_many_fields = false;
     Csv_row current;
     std::deque<Csv_row> ready;
 };
-
-// The text with blanks and tabs taken off both ends.
-std::string Trimmed(std::string_view text);
-
-// A number cell as the analysis reads it: trimmed, and with a decimal comma
-// turned into a point where the separator leaves the comma free (semicolon,
-// tab).
-std::string Number_cell(std::string_view text, char separator);
-
-// text in lower case (ASCII letters only).
-std::string Lower_case(std::string_view text);
 
 } // namespace cli

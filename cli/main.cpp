@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     // library keeps writing points, as in the desktop program.
     std::setlocale(LC_NUMERIC, "C");
     env.show_progress = ::isatty(STDERR_FILENO) != 0;
+    env.standard_input = &std::cin;
     std::ios::sync_with_stdio(false);
     cli::Descriptor_buffer standard_output(STDOUT_FILENO);
     std::ostream out(&standard_output);

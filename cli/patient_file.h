@@ -1,13 +1,18 @@
 #pragma once
 // The patients of a case series, read row by row from a CSV file and written
 // row by row to the table (and the reports): a header row with the columns
-// x and y and an optional id (names in any case), then one patient per row.
+// x and y and an optional id (names in any case), or the three the user
+// names, then one patient per row.
 
+#include <array>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "case_series.h"
+#include "mirroring.h"
+#include "number_grammar.h"
 #include "progress.h"
 #include "report_writer.h"
 #include "table.h"
@@ -19,13 +24,23 @@ struct Series_summary {
     long failed = 0; // of them, not computed
 };
 
+struct Patient_file_options {
+    // The id, X and Y columns by name; without them "id" (if the header
+    // has it; otherwise the row's number is the id), "x" and "y".
+    std::optional<std::array<std::string, 3>> columns;
+    std::optional<Decimal_mark> decimal;
+    Higher_is_worse mirrored; // the scores of these tasks are negated
+    std::ostream* notes = nullptr; // the encoding line; null: err
+};
+
 // Checks the header, begins the table, computes and writes every row and
-// ends the table. A row that cannot be computed is written with its reason
-// in error, and "FILE:LINE:COLUMN: reason" goes to err. report may be null.
-// Throws Input_error for a file without a usable header (nothing written
-// then) and Csv_error when the file cannot be read.
-Series_summary Process_patients(std::istream& in, const std::string& file_name, const Case_series& series,
-                                const analysis::Control_sample& control, Table_writer& table, Report_writer* report,
-                                std::ostream& err, Progress& progress);
+// ends the table. A row that cannot be read or computed is written with its
+// reason in error, and "FILE:LINE:COLUMN: reason" goes to err. report may be
+// null; each report's notes name the patient's id. Throws Input_error for a
+// file without a usable header or past the reading limits, and Csv_error
+// when the file cannot be read.
+Series_summary Process_patients(std::istream& in, const std::string& file_name, const Patient_file_options& options,
+                                const Case_series& series, const analysis::Control_sample& control,
+                                Table_writer& table, Report_writer* report, std::ostream& err, Progress& progress);
 
 } // namespace cli

@@ -11,11 +11,10 @@
 #include "bayesian_tests.h"
 #include "csv_reader.h"
 #include "numbers.h"
+#include "output_file.h"
 #include "power_exact.h"
 #include "power_simulation.h"
 #include "progress.h"
-#include "replacing_file.h"
-#include "run_time_errors.h"
 #include "sample_size_search.h"
 #include "table.h"
 
@@ -161,16 +160,12 @@ std::string Usage_error_text(const std::string& message)
     return "talvern-cli power: " + message + "\nRun talvern-cli power --help for the options.\n";
 }
 
-// Failures that end the run with status 1: of the options, and of the
-// output file.
+// A failure of the options that ends the run with status 1.
 class Usage_error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-class File_failure : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+
 
 // The figures given for each task: one for a test of one task, two for two.
 void Check_count(const std::vector<double>& figures, size_t tasks, const std::string& option, bool required)
@@ -322,19 +317,14 @@ std::string Search_summary(const analysis::Sample_size_search& search, double ta
     return "power " + Seven_digits(target) + " not reached up to " + found + "\n";
 }
 
+// The whole table at once (a run has at most Max_rows rows), to standard
+// output or a file put in place only now.
 void Write_output(const std::string& path, const std::string& text, std::ostream& out)
 {
-    if (path.empty() || path == "-") {
-        out << text << std::flush;
-        return;
-    }
-    try {
-        platform::Replacing_file file(path);
-        file.Write(text);
-        file.Commit();
-    } catch (const platform::EInOutError& e) {
-        throw File_failure(path + ": " + e.what());
-    }
+    Output_file output(path, out);
+    output.sink(text);
+    Check_written(out);
+    output.Commit();
 }
 
 int Run(const Power_options& o, std::ostream& out, std::ostream& err, const Environment& env)
@@ -511,8 +501,8 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
         return Run(o, out, err, env);
     } catch (const Usage_error& e) {
         err << Usage_error_text(e.what());
-    } catch (const File_failure& e) {
-        err << "talvern-cli power: " << e.what() << '\n';
+    } catch (const Output_error& e) {
+        err << e.what() << '\n';
     }
     return Exit_failure;
 }

@@ -4,6 +4,7 @@
 // process (the locale's decimal separator, whether standard error is a
 // terminal).
 
+#include <istream>
 #include <ostream>
 
 namespace cli {
@@ -11,6 +12,7 @@ namespace cli {
 struct Environment {
     char decimal_separator = '.'; // of the reports, from the locale
     bool show_progress = false;   // standard error is a terminal
+    std::istream* standard_input = nullptr; // what "-" as the patients file reads
 };
 
 // Exit statuses.

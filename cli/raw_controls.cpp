@@ -1,31 +1,14 @@
 #include "raw_controls.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
-#include "csv_reader.h"
+#include "message_text.h"
 #include "numbers.h"
 
 namespace cli {
 
 namespace {
-
-constexpr double Missing = std::numeric_limits<double>::quiet_NaN();
-
-struct Column {
-    std::string name;
-    std::vector<double> values; // NaN where missing or not a number
-    bool all_numbers = true;    // every cell that is not missing is a number
-    bool any_number = false;
-};
-
-int Column_named(const std::vector<Column>& columns, const std::string& name)
-{
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (Lower_case(columns[i].name) == Lower_case(Trimmed(name))) return static_cast<int>(i);
-    return -1;
-}
 
 double Mean(const std::vector<double>& values)
 {
@@ -36,6 +19,19 @@ double Mean(const std::vector<double>& values)
 
 } // namespace
 
+analysis::Control_sample Raw_control_sample::Figures() const
+{
+    analysis::Control_sample figures;
+    figures.mX = mX;
+    figures.sX = sX;
+    figures.mY = mY;
+    figures.sY = sY;
+    figures.r = r;
+    figures.sample_size = n;
+    figures.n = n;
+    return figures;
+}
+
 Control_texts Raw_control_sample::Texts() const
 {
     return {Six_digit_text(mX), Six_digit_text(sX), Six_digit_text(mY), Six_digit_text(sY), Six_digit_text(r),
@@ -43,57 +39,37 @@ Control_texts Raw_control_sample::Texts() const
 }
 
 Raw_control_sample Read_raw_controls(std::istream& in, const std::string& file_name,
-                                     const std::optional<std::pair<std::string, std::string>>& names)
+                                     const Raw_controls_options& options)
 {
-    Csv_reader reader(in);
-    Csv_row row;
-    if (!reader.Next_row(row)) throw Input_error(file_name + ":1:1: empty file; a header row is required");
-    std::vector<Column> columns;
-    for (const auto& field : row) columns.push_back({Trimmed(field.text), {}, true, false});
-    long rows = 0;
-    while (reader.Next_row(row)) {
-        ++rows;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const std::string cell = i < row.size() ? Number_cell(row[i].text, reader.Separator()) : std::string();
-            double value = Missing;
-            if (!cell.empty() && cell != "NA") {
-                if (const auto number = Parse_number(cell)) {
-                    value = *number;
-                    columns[i].any_number = true;
-                } else {
-                    columns[i].all_numbers = false;
-                }
-            }
-            columns[i].values.push_back(value);
-        }
-    }
+    Data_file file(in, file_name, options.decimal, options.notes);
+    const auto [x_name, y_name] = options.columns.value_or(std::pair<std::string, std::string>{"x", "y"});
+    const std::string how = options.columns ? "" : "give the two columns with --columns X,Y";
+    const int x = file.Require(x_name, how);
+    const int y = file.Require(y_name, how);
+    if (x == y) throw Input_error(file_name + ":1: the X and Y columns are the same column, " + Quoted_cell(x_name));
 
-    int x = -1, y = -1;
-    if (names) {
-        x = Column_named(columns, names->first);
-        y = Column_named(columns, names->second);
-        for (const auto& [index, name] : {std::pair{x, names->first}, std::pair{y, names->second}})
-            if (index < 0) throw Input_error(file_name + ":1:1: no column \"" + name + "\" in the header");
-    } else {
-        for (size_t i = 0; i < columns.size() && y < 0; ++i) {
-            if (!columns[i].all_numbers || !columns[i].any_number) continue;
-            (x < 0 ? x : y) = static_cast<int>(i);
-        }
-        if (y < 0) throw Input_error(file_name + ":1:1: fewer than two numeric columns");
-    }
-
-    std::vector<double> xs, ys;
-    for (long k = 0; k < rows; ++k) {
-        const double a = columns[x].values[k], b = columns[y].values[k];
-        if (std::isnan(a) || std::isnan(b)) continue;
-        xs.push_back(a);
-        ys.push_back(b);
-    }
     Raw_control_sample sample;
-    sample.x_name = columns[x].name;
-    sample.y_name = columns[y].name;
+    sample.x_name = file.Names()[x];
+    sample.y_name = file.Names()[y];
+    std::vector<double> xs, ys;
+    Data_row row;
+    while (file.Next(row)) {
+        if (!row.count_error.empty()) throw Input_error(file.Location(row) + ": " + row.count_error);
+        bool complete = true;
+        for (const auto& [column, name] : {std::pair{x, &sample.x_name}, std::pair{y, &sample.y_name}}) {
+            const Number_cell cell = file.Number(row, column);
+            if (cell.kind == Number_cell::Kind::refused)
+                throw Input_error(file.Location(row, column) + ": " + *name + " " + cell.reason);
+            complete = complete && cell.kind == Number_cell::Kind::number;
+            (column == x ? xs : ys).push_back(cell.value);
+        }
+        if (!complete) {
+            xs.pop_back();
+            ys.pop_back();
+            ++sample.dropped;
+        }
+    }
     sample.n = static_cast<int>(xs.size());
-    sample.dropped = rows - sample.n;
     if (sample.n < 2)
         throw Input_error(file_name + ": " + std::to_string(sample.n) +
                           " complete rows; the standard deviations need at least two");

@@ -19,6 +19,10 @@ public:
     // A report has been written: the next one follows the viewer's text.
     bool Holds_text() const { return holds_text; }
     void Add(const std::vector<std::string>& lines);
+    // A short report for a patient that was not computed: the title, the
+    // notes lines (the id) and the reason, so that the reports and the rows
+    // of the table match one to one.
+    void Add_failed(const std::vector<std::string>& notes, const std::string& reason);
 
 private:
     Sink sink;

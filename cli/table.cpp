@@ -1,10 +1,12 @@
 #include "table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 #include <nlohmann/json.hpp>
 
+#include "number_grammar.h"
 #include "numbers.h"
 
 namespace cli {
@@ -57,32 +59,42 @@ void Add_extras(std::vector<Cell>& cells, const analysis::Extras& e)
 
 class Csv_writer final : public Table_writer {
 public:
-    explicit Csv_writer(Sink sink) : sink(std::move(sink)) {}
+    Csv_writer(Sink sink, Table_options options)
+        : sink(std::move(sink)), options(std::move(options)),
+          separator(this->options.csv_style == Csv_style::excel_de ? ';' : ',')
+    {
+    }
 
     void Begin(const analysis::Control_sample&, Difference_test,
                const std::optional<analysis::Draw_options>& extras) override
     {
+        // The byte-order mark tells Excel the file is UTF-8.
+        if (options.csv_style == Csv_style::excel_de) sink("\xEF\xBB\xBF");
         const auto& names = Column_names(extras.has_value());
+        header = true;
         Row(std::vector<Cell>(names.begin(), names.end()));
+        header = false;
     }
 
     void Row(const std::vector<Cell>& cells) override
     {
         line.clear();
         for (size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) line += ',';
+            if (i > 0) line += separator;
             std::visit(
                 [this](const auto& value) {
                     using T = std::decay_t<decltype(value)>;
                     if constexpr (std::is_same_v<T, double>)
-                        line += Shortest_text(value);
+                        line += Number_text(value);
                     else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::uint64_t>)
                         line += std::to_string(value);
                     else if constexpr (std::is_same_v<T, std::string>)
-                        line += Csv_quoted(value);
+                        line += Csv_quoted(header ? std::string(value) : Formula_safe(value), separator);
                 },
                 cells[i]);
         }
+        if (!options.higher_is_worse.empty())
+            line += separator + Csv_quoted(header ? "higher_is_worse" : options.higher_is_worse, separator);
         line += "\r\n";
         sink(line);
     }
@@ -90,7 +102,17 @@ public:
     void End() override {}
 
 private:
+    std::string Number_text(double value) const
+    {
+        std::string text = Shortest_text(value);
+        if (options.csv_style == Csv_style::excel_de) std::replace(text.begin(), text.end(), '.', ',');
+        return text;
+    }
+
     Sink sink;
+    Table_options options;
+    char separator;
+    bool header = false;
     std::string line;
 };
 
@@ -117,7 +139,10 @@ namespace {
 // the array is never held whole.
 class Json_writer final : public Table_writer {
 public:
-    explicit Json_writer(Sink sink) : sink(std::move(sink)) {}
+    Json_writer(Sink sink, std::string higher_is_worse)
+        : sink(std::move(sink)), higher_is_worse(std::move(higher_is_worse))
+    {
+    }
 
     void Begin(const analysis::Control_sample& control, Difference_test test,
                const std::optional<analysis::Draw_options>& extras) override
@@ -130,6 +155,8 @@ public:
         if (extras)
             opening += ", \"draws\": " + std::to_string(extras->draws) + ", \"seed\": " + std::to_string(extras->seed) +
                        ", \"prior\": " + nlohmann::json(Prior_name(extras->prior)).dump();
+        if (!higher_is_worse.empty())
+            opening += ", \"higher_is_worse\": " + nlohmann::json(higher_is_worse).dump();
         sink(opening + ", \"patients\": [");
     }
 
@@ -144,6 +171,7 @@ public:
 
 private:
     Sink sink;
+    std::string higher_is_worse;
     const std::vector<std::string>* names = nullptr;
     long rows = 0;
 };
@@ -204,15 +232,24 @@ std::vector<Cell> Row_cells(const std::string& id, Difference_test test, const P
     return cells;
 }
 
-std::unique_ptr<Table_writer> Make_table_writer(Table_format format, Sink sink)
+std::unique_ptr<Table_writer> Make_table_writer(Table_format format, Sink sink, Table_options options)
 {
-    if (format == Table_format::json) return std::make_unique<Json_writer>(std::move(sink));
-    return std::make_unique<Csv_writer>(std::move(sink));
+    if (format == Table_format::json) return std::make_unique<Json_writer>(std::move(sink), options.higher_is_worse);
+    return std::make_unique<Csv_writer>(std::move(sink), std::move(options));
 }
 
-std::string Csv_quoted(std::string_view text)
+std::string Formula_safe(std::string_view text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+        return std::string(text);
+    if (Read_number_cell(text, Decimal_mark::point).kind == Number_cell::Kind::number) return std::string(text);
+    return std::string("'").append(text);
+}
+
+std::string Csv_quoted(std::string_view text, char separator)
+{
+    if (text.find_first_of("\"\r\n") == std::string_view::npos && text.find(separator) == std::string_view::npos)
+        return std::string(text);
     std::string quoted = "\"";
     for (const char c : text) {
         if (c == '"') quoted += '"';

@@ -41,6 +41,19 @@ using Sink = std::function<void(std::string_view)>;
 
 enum class Table_format { csv, json };
 
+// How the CSV table is written: RFC 4180 with commas and decimal points, or
+// as German Excel opens it in columns (semicolons, decimal commas, a UTF-8
+// byte-order mark).
+enum class Csv_style { rfc4180, excel_de };
+
+struct Table_options {
+    Csv_style csv_style = Csv_style::rfc4180;
+    // The tasks mirrored before the analysis ("x", "y", "x,y"), or "": the
+    // CSV table gets a column higher_is_worse after error, the JSON table a
+    // member of that name in its opening.
+    std::string higher_is_worse;
+};
+
 class Table_writer {
 public:
     virtual ~Table_writer() = default;
@@ -54,14 +67,19 @@ public:
     virtual void End() = 0;
 };
 
-std::unique_ptr<Table_writer> Make_table_writer(Table_format format, Sink sink);
+std::unique_ptr<Table_writer> Make_table_writer(Table_format format, Sink sink, Table_options options = {});
 
 // A cell as a JSON value: null for an empty cell or a number that is not
 // finite.
 nlohmann::ordered_json Json_value(const Cell& cell);
 
 // A CSV field with RFC 4180 quoting: in double quotes, inner quotes doubled,
-// when it holds a comma, a quote or a line break.
-std::string Csv_quoted(std::string_view text);
+// when it holds the separator, a quote or a line break.
+std::string Csv_quoted(std::string_view text, char separator = ',');
+
+// A text cell as a spreadsheet will not run it as a formula: a text that
+// starts with =, +, -, @, a tab or a CR, and is no plain number, gets a
+// leading apostrophe.
+std::string Formula_safe(std::string_view text);
 
 } // namespace cli

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <sys/wait.h>
 
 #include "cli_fixture.h"
@@ -95,6 +97,56 @@ TEST(Binary, AFailedWriteLeavesNoHalfFile)
     EXPECT_NE(run.err.find(": Disk full"), std::string::npos) << run.err;
     EXPECT_EQ(Read_bytes(folder / "out.csv"), "old table");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv"}));
+}
+
+} // namespace
+
+namespace {
+
+// A file of count copies of piece, written in blocks.
+void Write_repeated(const std::string& path, const std::string& head, const std::string& piece, long count)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    const std::string block = [&] {
+        std::string b;
+        for (int i = 0; i < 4096; ++i) b += piece;
+        return b;
+    }();
+    for (long i = 0; i < count / 4096; ++i) out << block;
+    for (long i = 0; i < count % 4096; ++i) out << piece;
+}
+
+TEST(Binary, HugeRowsStopWithinAFewMegabytes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than the limit";
+#endif
+    Scratch_folder folder;
+    folder.Write("p.csv", "x,y\n60,100\n");
+    // 20,000 columns in 139 kB, then 5,000 rows of one cell.
+    std::string header;
+    for (int i = 0; i < 20000; ++i) header += (i > 0 ? ",c" : "c") + std::to_string(i);
+    Write_repeated(folder / "wide.csv", header + "\n", "1\n", 5000);
+    Write_repeated(folder / "commas.csv", "", ",", 100000000);
+    Write_repeated(folder / "endless.csv", "x,y\n", "a", 5000000);
+    struct Case {
+        std::string arguments, message;
+    };
+    const std::vector<Case> cases = {
+        {"--controls wide.csv p.csv", "wide.csv:1: a row of more than 10000 fields; at most 10000 columns are read\n"},
+        {"--controls commas.csv p.csv", "commas.csv:1: a row of more than 10000 fields"},
+        {"--control 100,15,100,15,.5,20 commas.csv", "commas.csv:1: a row of more than 10000 fields"},
+        {"--control 100,15,100,15,.5,20 -o out.csv endless.csv", "endless.csv:2: a row longer than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        // About 100 MB of address space: the files' size or more would not fit.
+        const auto run = Run_binary(folder, c.arguments, "ulimit -v 100000;");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.csv"));
+    }
 }
 
 } // namespace

@@ -121,10 +121,11 @@ TEST(Patients_file, IdsAreTheRowNumbersWithoutAnIdColumn)
 TEST(Patients_file, FilesWithoutAUsableHeader)
 {
     const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-        {"empty", "", ":1:1: empty file; a header row with the columns x and y is required\n"},
-        {"bom only", "\xEF\xBB\xBF", ":1:1: empty file; a header row with the columns x and y is required\n"},
-        {"no x", "id,score,y\na,1,2\n", ":1:1: the header has no column \"x\"\n"},
-        {"no y", "x\n1\n", ":1:1: the header has no column \"y\"\n"},
+        {"empty", "", ":1:1: empty file; a header row is required\n"},
+        {"bom only", "\xEF\xBB\xBF", ":1:1: empty file; a header row is required\n"},
+        {"no x", "id,score,y\na,1,2\n",
+         ":1: no column \"x\"; the header has \"id\", \"score\", \"y\"; name the columns with --patient-columns ID,X,Y\n"},
+        {"no y", "x\n1\n", ":1: no column \"y\"; the header has \"x\"; name the columns with --patient-columns ID,X,Y\n"},
     };
     Scratch_folder folder;
     for (const auto& [name, file, message] : cases) {

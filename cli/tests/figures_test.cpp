@@ -64,6 +64,22 @@ Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test
     return run;
 }
 
+// A score the worksheet refuses is refused when the file is read, with a
+// message naming its column; the confidence search leaving its range is told
+// in English; any other failure is the analysis's own.
+void Expect_same_failure(const nlohmann::json& error, const std::string& desktop_error)
+{
+    const std::string score_refused = "EINGABE FEHLER (  Testergebnis der Person im Test ";
+    if (desktop_error.starts_with(score_refused)) {
+        const char task = desktop_error[score_refused.size()];
+        EXPECT_TRUE(error.get<std::string>().starts_with(task == 'X' ? "x " : "y ")) << error;
+    } else if (desktop_error.starts_with("Die Konfidenzgrenzen können für diese Eingaben nicht berechnet werden")) {
+        EXPECT_TRUE(error.get<std::string>().starts_with("the confidence limits cannot be computed")) << error;
+    } else {
+        EXPECT_EQ(error, desktop_error);
+    }
+}
+
 void Expect_number(const nlohmann::json& value, double expected, const std::string& column)
 {
     ASSERT_TRUE(value.is_number()) << column;
@@ -90,7 +106,7 @@ TEST_P(Figures, EqualTheComputeCommandsForTheSameTexts)
         const Desktop_run desktop = Run_desktop(Texts(c.control, c.desktop_texts[i]), c.test);
         if (!desktop.result) {
             any_failed = true;
-            EXPECT_EQ(row.at("error"), desktop.error);
+            Expect_same_failure(row.at("error"), desktop.error);
             EXPECT_TRUE(row.at("t").is_null());
             EXPECT_TRUE(row.at("verdict").is_null());
             continue;
@@ -212,7 +228,7 @@ TEST_P(Extras_figures, EqualTheComputeCommandsForTheSameTextsAndDraws)
         const auto& row = patients[i];
         const Desktop_run desktop = Run_desktop(Texts(c.control, c.desktop_texts[i]), c.test, draws);
         if (!desktop.result) {
-            EXPECT_EQ(row.at("error"), desktop.error);
+            Expect_same_failure(row.at("error"), desktop.error);
             for (const char* column : {"zccX", "btd_pY", "zdcc", "bsdt_pct_hi", "draws", "seed"})
                 EXPECT_TRUE(row.at(column).is_null()) << column;
             continue;

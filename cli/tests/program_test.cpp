@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
@@ -63,6 +65,26 @@ TEST(Program, UsageErrorsExitWithOneAndWriteNothing)
          "--seed: a whole number from 0 to 18446744073709551615 is needed"},
         {"seed with a blank", {"--control", Worked, "--extras", "--seed", " 5", patients}, "--seed"},
         {"unknown prior", {"--control", Worked, "--extras", "--prior", "flat", patients}, "--prior"},
+        {"table replacing the patients file", {"--control", Worked, "-o", patients, patients},
+         "-o: \"" + patients + "\" is the patients file; it would be replaced"},
+        {"table replacing the controls file", {"--controls", controls, "-o", controls, patients},
+         "is the controls file; it would be replaced"},
+        {"report replacing the patients file by another name",
+         {"--control", Worked, "--report", folder.path.string() + "/./p.csv", patients}, "is the patients file"},
+        {"report and table in one file", {"--control", Worked, "-o", out, "--report", out, patients},
+         "--report: the reports and the table would go to the same place"},
+        {"report and table both on standard output", {"--control", Worked, "--report", "-", patients},
+         "--report: the reports and the table would go to the same place"},
+        {"table into a folder", {"--control", Worked, "-o", folder.path.string() + "/", patients},
+         "is a folder; give a file name"},
+        {"unknown option names only itself", {"--contol", Worked, patients}, "talvern-cli: unknown option --contol\n"},
+        {"csv style of a json table", {"--control", Worked, "--format", "json", "--csv-style", "excel-de", patients},
+         "--csv-style: applies to the CSV table only"},
+        {"unknown direction", {"--control", Worked, "--higher-is-worse", "z", patients}, "--higher-is-worse"},
+        {"unknown decimal mark", {"--control", Worked, "--decimal", "dot", patients}, "--decimal"},
+        {"two patient columns", {"--control", Worked, "--patient-columns", "id,x", patients},
+         "--patient-columns: three column names are needed (ID,X,Y)"},
+        {"patients file is a folder", {"--control", Worked, folder.path.string()}, "a folder, not a CSV file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,7 +93,52 @@ TEST(Program, UsageErrorsExitWithOneAndWriteNothing)
         EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"c.csv", "p.csv"}));
+        EXPECT_EQ(Read_bytes(patients), Two_patients);
     }
+    // Through a hard link the table would still replace the patients file.
+    const std::string second_name = folder / "second.csv";
+    fs::create_hard_link(patients, second_name);
+    const auto run = Run_cli({"--control", Worked, "-o", second_name, patients});
+    EXPECT_EQ(run.status, cli::Exit_failure);
+    EXPECT_TRUE(Contains(run.err, "is the patients file; it would be replaced")) << run.err;
+}
+
+TEST(Program, VersionStandardInputAndNamedPipes)
+{
+    const auto version = Run_cli({"--version"});
+    EXPECT_EQ(version.status, cli::Exit_all_computed);
+    EXPECT_TRUE(version.out.starts_with("talvern-cli ")) << version.out;
+
+    std::istringstream input(Two_patients);
+    cli::Environment env;
+    env.standard_input = &input;
+    const auto piped = Run_cli({"--control", Worked, "-"}, env);
+    EXPECT_EQ(piped.status, cli::Exit_all_computed) << piped.err;
+    EXPECT_TRUE(Contains(piped.out, "\r\nB,0,0,rsdt,")) << piped.out;
+
+    // A named pipe that no program writes to reads as an empty file at once.
+    Scratch_folder folder;
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto empty = Run_cli({"--control", Worked, pipe});
+    EXPECT_EQ(empty.status, cli::Exit_failure);
+    EXPECT_EQ(empty.err, pipe + ":1:1: empty file; a header row is required\n");
+}
+
+TEST(Program, EveryRowHasItsReportNamingThePatient)
+{
+    Scratch_folder folder;
+    const std::string reports = folder / "r.txt";
+    const auto run = Run_cli({"--control", Worked, "--report", reports,
+                              folder.Write("p.csv", "id,x,y\nA,60,100\nB,,100\nC,70,100\n")});
+    EXPECT_EQ(run.status, cli::Exit_rows_failed);
+    const std::string text = Read_bytes(reports);
+    size_t at = 0;
+    for (const char* id : {"A", "B", "C"}) {
+        at = text.find(std::string(" Benutzer Notizen: Patient ") + id + "\r\n", at);
+        EXPECT_NE(at, std::string::npos) << id << "\n" << text;
+    }
+    EXPECT_TRUE(Contains(text, " NICHT BERECHNET: x is empty\r\n")) << text;
 }
 
 TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
@@ -80,13 +147,12 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
     const std::string patients = folder.Write("p.csv", Two_patients);
     const std::string old_table = folder.Write("out.csv", "old table");
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"100,0,100,15,.5,20",
-         "--control:1:2: EINGABE FEHLER (  Standardabweichung der normativen Gruppe im Test X:  0.000  )"},
-        {"100,15,100,15,1,20", "--control:1:5: EINGABE FEHLER (  Korrelation zwischen Test X und Y der normativen"},
-        {"100,15,100,15,.5,2.5", "--control:1:6: EINGABE FEHLER (  Stichprobenumfang der normativen Gruppe:  2.500  )"},
-        {"100,15,abc,15,.5,20", "--control:1:3: EINGABE FEHLER (  Durchschnitt der normativen Gruppe im Test Y:  abc  )"},
-        {"100,15,,15,.5,20", "--control:1:3: EINGABE FEHLER (  Durchschnitt der normativen Gruppe im Test Y:  ) Es "
-                             "wurden keine Daten in diesem Feld eingegeben."},
+        {"100,0,100,15,.5,20", "--control:1:2: sX must be greater than 0, not 0\n"},
+        {"100,15,100,15,1,20", "--control:1:5: r must lie strictly between -1 and 1, not 1\n"},
+        {"100,15,100,15,.5,2.5", "--control:1:6: n must be a whole number greater than 2, not 2.5\n"},
+        {"100,15,abc,15,.5,20", "--control:1:3: mY is not a number: \"abc\"\n"},
+        {"100,15,,15,.5,20", "--control:1:3: mY is empty\n"},
+        {"100,1 5,100,15,.5,20", "--control:1:2: sX is not a number: \"1 5\" (a blank inside)\n"},
     };
     for (const auto& [control, message] : cases) {
         SCOPED_TRACE(control);
@@ -97,24 +163,24 @@ TEST(Program, ABadControlSampleStopsTheRunWithItsReason)
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv"}));
     }
     // The calibrated prior needs four controls; so few fail every patient.
-    const std::string three = folder.Write("three.csv", "a,b\n1,2\n2,3\n4,4\n");
+    const std::string three = folder.Write("three.csv", "x,y\n1,2\n2,3\n4,4\n");
     const std::vector<std::pair<std::string, std::string>> too_few = {{"--control=50,10,40,8,.3,3", "--control"},
                                                                       {"--controls=" + three, three}};
     for (const auto& [control, source] : too_few) {
         const auto run = Run_cli({control, "--extras", "--prior", "calibrated", "-o", old_table, patients});
         EXPECT_EQ(run.status, cli::Exit_failure);
-        EXPECT_TRUE(Contains(run.err, source + ": --extras with the calibrated prior: Die Bayes-Verfahren benötigen "
-                                               "hier mindestens 4 Kontrollpersonen.\n"))
+        EXPECT_TRUE(Contains(run.err, source + ": --extras with the calibrated prior: at least 4 controls are needed, "
+                                               "not 3\n"))
             << run.err;
         EXPECT_EQ(Read_bytes(old_table), "old table");
         EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv", "three.csv"}));
     }
     // Computed from raw scores: the file names the source. Two controls
     // always correlate perfectly.
-    const std::string controls = folder.Write("c.csv", "a,b\n1,2\n2,3\n");
+    const std::string controls = folder.Write("c.csv", "x,y\n1,2\n2,3\n");
     const auto run = Run_cli({"--controls", controls, patients});
     EXPECT_EQ(run.status, cli::Exit_failure);
-    EXPECT_TRUE(Contains(run.err, controls + ": EINGABE FEHLER (  Korrelation zwischen Test X und Y der normativen Gruppe:  1.000  )"))
+    EXPECT_TRUE(Contains(run.err, controls + ": r must lie strictly between -1 and 1, not 1 (computed from the raw scores)\n"))
         << run.err;
 }
 
@@ -124,17 +190,13 @@ TEST(Program, FailedRowsGetTheirReasonAndTheRestIsComputed)
     const std::string patients = folder.Write("p.csv", "id,x,y\nA,60,100\nB,,100\nC,60,zz\nD,70,100\n");
     const auto run = Run_cli({"--control", Worked, patients});
     EXPECT_EQ(run.status, cli::Exit_rows_failed);
-    EXPECT_EQ(run.err, patients + ":3:2: EINGABE FEHLER (  Testergebnis der Person im Test X:  ) Es wurden keine "
-                                  "Daten in diesem Feld eingegeben.\n" +
-                           patients + ":4:3: EINGABE FEHLER (  Testergebnis der Person im Test Y:  zz  ) Bitte "
-                                      "geben Sie nur numerische Daten ein.\n");
+    EXPECT_EQ(run.err, patients + ":3:2: x is empty\n" + patients + ":4:3: y is not a number: \"zz\"\n");
     std::istringstream lines(run.out);
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_TRUE(rows[1].starts_with("A,-2.6666666666666665,0,rsdt,"));
-    EXPECT_EQ(rows[2], "B,,,rsdt,,,,,,,,,,,,,,,,,,EINGABE FEHLER (  Testergebnis der Person im Test X:  ) Es wurden "
-                       "keine Daten in diesem Feld eingegeben.\r");
+    EXPECT_EQ(rows[2], "B,,,rsdt,,,,,,,,,,,,,,,,,,x is empty\r");
     EXPECT_TRUE(rows[4].starts_with("D,-2,0,rsdt,"));
     EXPECT_TRUE(rows[4].ends_with(",none,\r"));
 }
@@ -277,7 +339,7 @@ TEST(Extras, ColumnsStandBeforeError)
     for (const auto& column : Extras_columns) header += "," + column;
     EXPECT_TRUE(csv.out.starts_with(header + ",error\r\n")) << csv.out;
     // A failed row is empty from zX to seed.
-    EXPECT_TRUE(Contains(csv.out, "\r\nB,,,rsdt" + std::string(45, ',') + "EINGABE FEHLER")) << csv.out;
+    EXPECT_TRUE(Contains(csv.out, "\r\nB,,,rsdt" + std::string(45, ',') + "\"x is not a number")) << csv.out;
 
     const auto json = Run_cli({"--control", Worked, "--format", "json", "--extras", "--draws", "100", "--seed",
                                "5", "--prior", "calibrated", patients});

@@ -1,6 +1,7 @@
 // The control sample from raw scores: means, standard deviations (n - 1) and
 // Pearson's r against a direct computation over the complete rows, with
-// missing cells, "NA", a text column and columns chosen by name.
+// missing cells, "NA", "n/a", a text column and columns chosen by name; the
+// figures reach the analysis in full.
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,9 @@ cli::Raw_control_sample Read(const std::string& file,
                              std::optional<std::pair<std::string, std::string>> columns = std::nullopt)
 {
     std::istringstream in(file);
-    return cli::Read_raw_controls(in, "controls.csv", columns);
+    cli::Raw_controls_options options;
+    options.columns = columns;
+    return cli::Read_raw_controls(in, "controls.csv", options);
 }
 
 void Expect_figures(const cli::Raw_control_sample& sample, const Direct& direct)
@@ -57,21 +60,18 @@ void Expect_figures(const cli::Raw_control_sample& sample, const Direct& direct)
 const std::string Mixed = "name,age,memory,naming,note\n"
                           "A,70,101.5,98,\n"
                           "B,NA,88,91.25,x\n"
-                          "C,65,,77\n"
+                          "C,65,,77,\n"
                           "D,,112,104.5,\n"
-                          "E,80,95,NA\n"
+                          "E,80,95,NA,\n"
                           "F,72,79.75,85,\n"
                           "G,68,120,111,\n";
 
-TEST(Raw_controls, FirstTwoNumericColumnsOverTheCompleteRows)
+TEST(Raw_controls, ColumnsXAndYByDefault)
 {
-    // The first two numeric columns are age and memory: "name" holds text.
-    const auto sample = Read(Mixed);
-    EXPECT_EQ(sample.x_name, "age");
-    EXPECT_EQ(sample.y_name, "memory");
-    EXPECT_EQ(sample.n, 4); // A, F, G and E: B and D miss an age, C a memory score
-    EXPECT_EQ(sample.dropped, 3);
-    Expect_figures(sample, Direct_figures({{70, 101.5}, {80, 95}, {72, 79.75}, {68, 120}}));
+    const auto sample = Read("id,X,y\n1,101.5,98\n2,88,91.25\n3,112,104.5\n");
+    EXPECT_EQ(sample.x_name, "X");
+    EXPECT_EQ(sample.n, 3);
+    Expect_figures(sample, Direct_figures({{101.5, 98}, {88, 91.25}, {112, 104.5}}));
 }
 
 TEST(Raw_controls, ColumnsByNameInAnyCase)
@@ -84,11 +84,11 @@ TEST(Raw_controls, ColumnsByNameInAnyCase)
     Expect_figures(sample, Direct_figures({{101.5, 98}, {88, 91.25}, {112, 104.5}, {79.75, 85}, {120, 111}}));
 }
 
-TEST(Raw_controls, ANamedTextColumnDropsItsRows)
+TEST(Raw_controls, MissingTokensDropTheirRows)
 {
-    const auto sample = Read("x,y\n1,2\nn/a,3\n2,5\n4,4\n", std::pair{"x", "y"});
+    const auto sample = Read("x,y\n1,2\nn/a,3\n2,5\nNaN,.\n4,4\n", std::pair{"x", "y"});
     EXPECT_EQ(sample.n, 3);
-    EXPECT_EQ(sample.dropped, 1);
+    EXPECT_EQ(sample.dropped, 2);
     Expect_figures(sample, Direct_figures({{1, 2}, {2, 5}, {4, 4}}));
 }
 
@@ -99,7 +99,7 @@ TEST(Raw_controls, SemicolonFileWithDecimalCommas)
     Expect_figures(sample, Direct_figures({{1.5, 2}, {2.25, 3.5}, {4, 4.75}}));
 }
 
-TEST(Raw_controls, FiguresGoToTheAnalysisWithSixSignificantDigits)
+TEST(Raw_controls, TheReportListsTheFiguresWithSixSignificantDigits)
 {
     cli::Raw_control_sample sample;
     sample.mX = 100.123456789;
@@ -121,8 +121,14 @@ TEST(Raw_controls, FilesThatCannotServe)
     };
     const std::vector<Case> cases = {
         {"empty", "", std::nullopt, "controls.csv:1:1: empty file; a header row is required"},
-        {"one numeric column", "name,x\nA,1\nB,2\n", std::nullopt, "controls.csv:1:1: fewer than two numeric columns"},
-        {"unknown name", "x,y\n1,2\n", std::pair{"x", "z"}, "controls.csv:1:1: no column \"z\" in the header"},
+        {"no y column", "name,x\nA,1\nB,2\n", std::nullopt,
+         "controls.csv:1: no column \"y\"; the header has \"name\", \"x\"; give the two columns with --columns X,Y"},
+        {"unknown name", "x,y\n1,2\n", std::pair{"x", "z"}, "controls.csv:1: no column \"z\"; the header has \"x\", \"y\""},
+        {"a text in a chosen column", "x,y\n1,2\n3,-\n", std::nullopt, "controls.csv:3:2: y is not a number: \"-\""},
+        {"a row longer than the header", "x,y\n1,2\n3,4,5\n", std::nullopt,
+         "controls.csv:3: the row has 3 fields, the header 2 (a decimal comma in a comma-separated file?)"},
+        {"the same column twice", "x,y\n1,2\n", std::pair{"x", "X"},
+         "controls.csv:1: the X and Y columns are the same column, \"x\""},
         {"one complete row", "x,y\n1,2\n3,\n", std::nullopt,
          "controls.csv: 1 complete rows; the standard deviations need at least two"},
     };
@@ -144,7 +150,7 @@ TEST(Raw_controls, TheProgramSaysHowManyRowsItDropped)
                               folder.Write("patients.csv", "x,y\n90,100\n")});
     EXPECT_EQ(run.status, cli::Exit_all_computed) << run.err;
     EXPECT_NE(run.err.find("controls.csv: 5 controls from the columns \"memory\" and \"naming\"; 2 rows dropped for "
-                           "a missing or non-numeric value"),
+                           "a missing value"),
               std::string::npos)
         << run.err;
 }

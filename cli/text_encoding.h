@@ -1,0 +1,52 @@
+#pragma once
+// The bytes of a data file as UTF-8 text, block by block, whatever program
+// wrote them: UTF-8 (with or without a byte-order mark), Windows-1252 (a
+// "CSV" from Excel on a German Windows; taken when the first byte beyond
+// ASCII is not UTF-8), and UTF-16 with a byte-order mark (Excel's "Unicode
+// text"). A spreadsheet workbook (a zip archive, an old binary workbook) and
+// other binary files (NUL bytes) are refused with a reason the user can act
+// on. Plain C++, so that any front end can use it.
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+enum class Text_encoding { undecided, utf8, windows_1252, utf16_le, utf16_be };
+
+// The bytes cannot be read as text; what() is the reason, without a place.
+class Encoding_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Text_decoder {
+public:
+    // The next bytes of the file, the first call with its start; the text
+    // decoded so far (a character split between blocks waits for the next).
+    // last: no bytes follow. Throws Encoding_error.
+    std::string Decode(std::string_view bytes, bool last);
+
+    Text_encoding Encoding() const { return encoding; }
+    // The file was taken as Windows-1252 (the caller says so once).
+    bool Fell_back_to_windows_1252() const { return encoding == Text_encoding::windows_1252; }
+
+private:
+    void Start(std::string_view& bytes);
+    // bytes after the pending start of a character, in joined if need be.
+    std::string_view After_pending(std::string_view bytes, std::string& joined);
+    void Decode_utf8(std::string_view bytes, bool last, std::string& text);
+    void Decode_utf16(std::string_view bytes, bool last, std::string& text);
+
+    bool started = false;
+    Text_encoding encoding = Text_encoding::undecided;
+    bool seen_beyond_ascii = false;
+    std::string pending; // the start of a character split between blocks
+    char16_t high_surrogate = 0;
+};
+
+// The UTF-8 bytes of one code point.
+void Append_utf8(std::string& text, char32_t code_point);
+
+} // namespace cli
