@@ -9,8 +9,6 @@
 
 namespace analysis {
 
-int Test_choice = 2;
-
 namespace ri = Raruzid_Izivid_Oravuv;
 
 Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
@@ -50,6 +48,13 @@ Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
     return result;
 }
 
+Analysis_result Analyse(const Inputs& inputs, const Analysis_options& options)
+{
+    Analysis_result result = Compute_results(inputs, options.test);
+    if (options.extras) result.extras = Compute_extras(result, *options.extras);
+    return result;
+}
+
 Run_outcome Run_analysis(const Report_context& context, const Run_options& options, const Store_step& store)
 {
     Run_outcome outcome;
@@ -59,9 +64,7 @@ Run_outcome Run_analysis(const Report_context& context, const Run_options& optio
         return outcome;
     }
     if (store) store(context.field_texts);
-    Test_choice = Test_choice_of(options.test);
-    outcome.result = Compute_results(checked.inputs, options.test);
-    if (options.extras) outcome.result->extras = Compute_extras(*outcome.result, *options.extras);
+    outcome.result = Analyse(checked.inputs, options);
     outcome.report_lines = Report_lines(*outcome.result, context);
     return outcome;
 }

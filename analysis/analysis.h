@@ -1,8 +1,10 @@
 #pragma once
-// The compute command behind "Berechnen", free of any window: the eight
-// field texts read and checked in order, the accepted texts handed to the
-// caller's store step, then the tests, the confidence limits and the report.
-// Every caller runs an analysis through Run_analysis.
+// The compute command behind "Berechnen", free of any window, in two layers:
+//   - Analyse: the typed call. Inputs and options as values in, the result
+//     struct out; no texts, no checks of the fields, no report.
+//   - Run_analysis: the worksheet's path. The eight field texts read and
+//     checked in order, the accepted texts handed to the caller's store step,
+//     then Analyse and the report lines.
 
 #include <array>
 #include <functional>
@@ -14,10 +16,6 @@
 #include "report_text.h"
 
 namespace analysis {
-
-// The test of the latest run as the worksheet's integer (see
-// Difference_test_of); Run_analysis sets it once the control data are stored.
-extern int Test_choice;
 
 // Converts one field text with the contract of
 // Raruzid_Izivid_Oravuv::Read_field_value: sets Input_error and shows its
@@ -47,13 +45,23 @@ struct Run_outcome {
     std::vector<std::string> report_lines;
 };
 
-struct Run_options {
-    Run_options(Difference_test test = Difference_test::revised_standardized) : test(test) {}
+struct Analysis_options {
+    Analysis_options(Difference_test test = Difference_test::revised_standardized) : test(test) {}
 
     Difference_test test;
     // The effect sizes and the Bayesian tests, over these draws; none when
     // empty.
     std::optional<Draw_options> extras;
+};
+
+// The tests, the limits and, when asked for, the extras of inputs that passed
+// the checks. Throws ESearch_range_error when a confidence limit cannot be
+// computed and EBayesian_argument_error when the draws cannot start.
+Analysis_result Analyse(const Inputs& inputs, const Analysis_options& options);
+
+struct Run_options : Analysis_options {
+    Run_options(Difference_test test = Difference_test::revised_standardized) : Analysis_options(test) {}
+
     // Converts the texts; empty: the worksheet's own conversion.
     Field_reader read;
 };

@@ -4,8 +4,11 @@
 //   - the Bayesian test for a deficit on one task;
 //   - the Bayesian standardized difference test on two tasks, under the
 //     standard or the calibrated prior.
-// Each call draws its own stream from the seed, so a result depends only on
-// its inputs and options, not on what was computed before it.
+// A result depends only on its inputs and options, not on what was computed
+// before it. Each test draws its own stream from the seed (Draw_stream), so
+// the Monte Carlo errors of the tests of one run are independent. The draws
+// are made once per control sample and options and kept (posterior_samples.h):
+// patient after patient costs one evaluation each.
 
 #include <cstdint>
 #include <stdexcept>
@@ -33,15 +36,24 @@ public:
 
 // Control mean m, standard deviation s and size n; the patient's score x.
 // Per draw: psi ~ chi-square(n - 1), sigma^2 = (n - 1) s^2 / psi,
-// mu ~ Normal(m, sigma^2 / n), z = (x - mu) / sigma.
+// mu ~ Normal(m, sigma^2 / n), z = (x - mu) / sigma. The one-tailed p is the
+// mean of Phi(z) for a score below the mean, of Phi(-z) from the mean up.
+// Without a stream, the stream of task X.
 Bayesian_deficit Bayesian_deficit_test(double m, double s, int n, double x, const Draw_options& options = {});
+Bayesian_deficit Bayesian_deficit_test(double m, double s, int n, double x, const Draw_options& options,
+                                       Draw_stream stream);
 
 // Control means, standard deviations and correlation of tasks X and Y, the
 // control size n, and the patient's scores x and y. Per draw: Sigma from the
 // inverse Wishart posterior (see the source for the parametrisation), under
 // the calibrated prior kept only when u^2 <= 1 - rho^2 for a uniform u;
 // mu = means + L (z1, z2) / sqrt(n) with L the Cholesky factor of Sigma;
-// zDCC = (zX - zY) / sqrt(2 - 2 rho).
+// zDCC = (zX - zY) / sqrt(2 - 2 rho). The one-tailed p is the mean of
+// Phi(zDCC) in the direction of the patient's observed difference (the share
+// of controls with a more extreme difference that way), the two-tailed p
+// twice that, at most 1; the percentage is 100 times the one-tailed p, its
+// limits the 2.5th and 97.5th percentiles of the per-draw 100 Phi(zDCC) in
+// the same direction.
 Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, double sY, double r, int n, double x,
                                              double y, const Draw_options& options = {});
 // The same for the inputs of one analysis.

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "Raruzid_Izivid_Oravuv.h"
+#include "bounded_cache.h"
 #include "distrib.h"
 
 namespace analysis {
@@ -56,6 +57,9 @@ constexpr long double Cell = 0x1p-19L;
 constexpr long double Cdf_error = 1e-9L;
 
 constexpr long double Infinity = std::numeric_limits<long double>::infinity();
+
+// Per thread, the limits of this many distinct inputs (about 50 bytes each).
+constexpr std::size_t Kept_limits = 1 << 16;
 
 // Beyond this many standard deviates the percentage prints as 0 or 100.
 constexpr double Settled_tail = 6.5;
@@ -306,7 +310,9 @@ long double Noncentrality_limit(long double df, long double v, long double q)
 
 double Percentage_limit(int n, double v, long double q) { return Abnormality_limit(n, v, q).percent; }
 
-Limit Abnormality_limit(int n, double v, long double q)
+namespace {
+
+Limit Searched_abnormality_limit(int n, double v, long double q)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
     Noncentrality_search search(n - 1, v, q);
@@ -336,6 +342,19 @@ Limit Abnormality_limit(int n, double v, long double q)
     }
     const long double delta = search.Result();
     return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
+}
+
+} // namespace
+
+Limit Abnormality_limit(int n, double v, long double q)
+{
+    // A case series meets the same score in row after row: each thread keeps
+    // the limits of the distinct inputs it has searched.
+    using Key = Exact_key<4>;
+    thread_local Figure_table<Key, Limit> limits(Kept_limits);
+    const auto q_words = Key_words(q);
+    const Key key{{Key_word(n), Key_word(v), q_words[0], q_words[1]}};
+    return limits.Get(key, [&] { return Searched_abnormality_limit(n, v, q); });
 }
 
 } // namespace analysis

@@ -33,8 +33,8 @@ Extras Compute_extras(const Analysis_result& result, const Draw_options& options
     Extras extras;
     extras.zcc_x = Zcc(patient.x, c.mX, c.sX, result.deficit_x.noncentrality, c.n);
     extras.zcc_y = Zcc(patient.y, c.mY, c.sY, result.deficit_y.noncentrality, c.n);
-    extras.deficit_x = Bayesian_deficit_test(c.mX, c.sX, c.n, patient.x, options);
-    extras.deficit_y = Bayesian_deficit_test(c.mY, c.sY, c.n, patient.y, options);
+    extras.deficit_x = Bayesian_deficit_test(c.mX, c.sX, c.n, patient.x, options, Draw_stream::deficit_x);
+    extras.deficit_y = Bayesian_deficit_test(c.mY, c.sY, c.n, patient.y, options, Draw_stream::deficit_y);
     extras.difference = Bayesian_difference_test(result.inputs, options);
     return extras;
 }

@@ -56,11 +56,17 @@ std::vector<std::string> Extras_report_lines(const Extras& extras)
     Add_deficit_block(lines, "X", deficit_x);
     Add_deficit_block(lines, "Y", deficit_y);
     lines.push_back(" Bayesianischer standardisierter Differenztest (" + Prior_name(difference.prior) + "):");
-    lines.push_back(" Ergebnis: p(zweiseitig) = " + Fixed(difference.p, 5));
-    lines.push_back(" Z-DCC = " + Z_with_limits(difference.zdcc));
-    lines.push_back(" Geschätzter Prozentsatz der Kontrollgruppe die eine höhere Diskrepanz aufzeigt als die des Patienten =");
-    // Appended rather than "+": g++ 12 gives a false -Wrestrict warning for a literal + a temporary string.
-    lines.push_back(std::string(" ").append(Percent_with_limits(difference.pct)));
+    if (difference.draws == 0) {
+        // The calibrated prior rejected every draw: nothing to estimate from.
+        lines.push_back(" Ergebnis: Keine Ziehung wurde angenommen; der Test liefert kein Ergebnis.");
+        lines.push_back(" Z-DCC = " + Z(difference.zdcc.value));
+    } else {
+        lines.push_back(" Ergebnis: p(zweiseitig) = " + Fixed(difference.p, 5));
+        lines.push_back(" Z-DCC = " + Z_with_limits(difference.zdcc));
+        lines.push_back(" Geschätzter Prozentsatz der Kontrollgruppe die eine höhere Diskrepanz aufzeigt als die des Patienten =");
+        // Appended rather than "+": g++ 12 gives a false -Wrestrict warning for a literal + a temporary string.
+        lines.push_back(std::string(" ").append(Percent_with_limits(difference.pct)));
+    }
     if (difference.tries_exhausted)
         lines.push_back(" Achtung: Nach " + std::to_string(difference.tries) + " Versuchen wurden nur " +
                         std::to_string(difference.draws) + " Ziehungen angenommen.");

@@ -24,7 +24,19 @@
 
 namespace analysis {
 
+std::uint64_t Stream_seed(std::uint64_t seed, Draw_stream stream)
+{
+    const auto number = static_cast<std::uint64_t>(stream);
+    if (number == 0) return seed;
+    std::uint64_t z = seed + number * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
 Random_draws::Random_draws(std::uint64_t seed) : engine(seed) {}
+
+Random_draws::Random_draws(std::uint64_t seed, Draw_stream stream) : engine(Stream_seed(seed, stream)) {}
 
 double Random_draws::Uniform()
 {

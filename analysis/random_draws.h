@@ -13,10 +13,20 @@
 
 namespace analysis {
 
+// The independent streams of one seed, one per test, so that the Monte Carlo
+// errors of the tests of one run are independent of each other.
+enum class Draw_stream : std::uint64_t { deficit_x = 0, deficit_y = 1, difference = 2 };
+
+// The engine seed of a stream: the seed itself for the first stream; for
+// the others the seed and the stream's number mixed by the 64-bit finaliser
+// of the splitmix generator, so that neighbouring seeds and streams start
+// the engine far apart.
+std::uint64_t Stream_seed(std::uint64_t seed, Draw_stream stream);
 
 class Random_draws {
 public:
     explicit Random_draws(std::uint64_t seed);
+    Random_draws(std::uint64_t seed, Draw_stream stream);
 
     // Uniform on the open interval (0, 1): the top 53 bits of one engine
     // output, centred in their cell, so neither 0 nor 1 ever comes out.

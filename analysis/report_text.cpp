@@ -7,7 +7,6 @@
 #include "extras_report_text.h"
 #include "number_format.h"
 #include "report_numbers.h"
-#include "settings.h"
 
 namespace analysis {
 
@@ -70,7 +69,7 @@ std::vector<std::string> Report_lines(const Analysis_result& r, const Report_con
     std::vector<std::string> lines;
     if (context.results_hold_text) lines.push_back(std::string(63, '-'));
     lines.push_back("");
-    lines.push_back(Application_title);
+    lines.push_back(context.application_title);
     lines.push_back("");
     lines.push_back(" DIESES PROGRAMM IMPLEMENTIERT DIE STATISTISCHEN METHODEN DIE IN DEN FOLGENDEN ARTIKELN :");
     lines.push_back(" VORGESTELLT WERDEN:");

@@ -15,13 +15,15 @@ namespace analysis {
 extern const std::array<std::string, 3> Article_reference;
 
 // What the report quotes besides the figures: the fields as typed with their
-// captions, the user's notes, and whether a separator line goes first.
+// captions, the user's notes, whether a separator line goes first, and the
+// title of the program that writes it.
 struct Report_context {
     std::array<std::string, 8> field_texts;
     std::array<std::string, 8> label_captions;
     std::string comments_caption;           // caption of lblComments
     std::vector<std::string> comment_lines; // lines of memoComments
     bool results_hold_text = false;         // memoResults already holds a line
+    std::string application_title;          // the report's first line
 };
 
 // The report lines to append to the results viewer.

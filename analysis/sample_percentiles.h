@@ -32,7 +32,7 @@ struct Bracket_pair {
 };
 
 // The brackets of the levels lower_q <= upper_q in [0, 1] of a nonempty
-// sample. Partial selection, not a full sort: the values are reordered.
+// sample. Exact selection, not a full sort: the values may be reordered.
 Bracket_pair Percentile_brackets(std::vector<double>& values, double lower_q, double upper_q);
 
 // The 2.5th and 97.5th percentiles, the limits of a 95% interval.

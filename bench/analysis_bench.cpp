@@ -20,7 +20,7 @@ void Whole_analysis(benchmark::State& state, std::array<std::string, 8> texts)
 {
     Set_application_texts();
     const auto test = analysis::Difference_test_of(static_cast<int>(state.range(0)));
-    analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, false};
+    analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, false, Application_title};
     for (auto _ : state) {
         auto outcome = analysis::Run_analysis(context, {test}, {});
         benchmark::DoNotOptimize(outcome.report_lines.data());

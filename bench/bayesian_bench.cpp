@@ -1,6 +1,6 @@
 // Time of one patient's extras: the Bayesian deficit tests on both tasks and
 // the Bayesian standardized difference test, each at the default 100,000
-// draws. For reference in the same binary, the variates those tests use
+// draws, in a first run and for a further patient with the same controls. For reference in the same binary, the variates those tests use
 // (per deficit draw one chi-square and one normal, per difference draw two
 // chi-square and three normal values) from the standard library's
 // distribution classes and from our own generator.
@@ -21,19 +21,31 @@ namespace {
 double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 
 // The worked example: a patient 40 points below the mean on X, at the mean
-// on Y, against 20 controls with r = 0.5.
-void BM_One_patient_extras(benchmark::State& state)
+// on Y, against 20 controls with r = 0.5. The draws are kept per control
+// sample and options, the figures per score: a first run draws the three
+// posterior samples (a new seed each iteration), a patient after that with
+// the same controls only evaluates them (a new pair of scores each
+// iteration), as does every patient of a case series.
+void Run_extras(benchmark::State& state, bool new_draws)
 {
     analysis::Draw_options options;
     options.prior = state.range(0) ? analysis::Prior::calibrated : analysis::Prior::standard;
+    double shift = 0;
     for (auto _ : state) {
-        auto x = analysis::Bayesian_deficit_test(100, 15, 20, 60, options);
-        auto y = analysis::Bayesian_deficit_test(100, 15, 20, 100, options);
-        auto d = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60, 100, options);
+        if (new_draws) ++options.seed;
+        shift += 1.0 / 1024;
+        auto x = analysis::Bayesian_deficit_test(100, 15, 20, 60 + shift, options, analysis::Draw_stream::deficit_x);
+        auto y = analysis::Bayesian_deficit_test(100, 15, 20, 100 - shift, options, analysis::Draw_stream::deficit_y);
+        auto d = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60 + shift, 100 - shift, options);
         benchmark::DoNotOptimize(x.p + y.p + d.p);
     }
 }
-BENCHMARK(BM_One_patient_extras)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+void BM_One_patient_extras_first_run(benchmark::State& state) { Run_extras(state, true); }
+BENCHMARK(BM_One_patient_extras_first_run)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+void BM_One_patient_extras_same_controls(benchmark::State& state) { Run_extras(state, false); }
+BENCHMARK(BM_One_patient_extras_same_controls)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 template <class Chi_square, class Normal>
 double Extras_variates(Chi_square chi_square, Normal normal)

@@ -5,6 +5,8 @@
 // the ratio is what reading and writing the table adds. The second case adds
 // the extras (effect sizes and Bayesian tests at the default 100,000 draws)
 // on the first 300 patients, against the compute command with the extras.
+// The series case runs a million rows without extras, and 3,000 patients
+// with them, on one thread and on two, side by side.
 
 #include <benchmark/benchmark.h>
 
@@ -55,18 +57,17 @@ std::string Patients_file(int count)
     return file;
 }
 
-void BM_Cli_rows(benchmark::State& state)
+void Run_rows(benchmark::State& state, int patients, int threads)
 {
     Set_application_texts();
     const auto format = state.range(0) == 0 ? cli::Table_format::csv : cli::Table_format::json;
     const bool with_report = state.range(1) != 0;
     const bool with_extras = state.range(2) != 0;
-    const int patients = with_extras ? Extras_patients : Patients;
     const std::string file = Patients_file(patients);
     cli::Message_host host('.');
-    const cli::Case_series series(Control, analysis::Difference_test::revised_standardized, host,
+    const auto control = cli::Check_control_texts(Control, host).control;
+    const cli::Case_series series(control, Control, analysis::Difference_test::revised_standardized, host,
                                   with_extras ? std::optional(analysis::Draw_options{}) : std::nullopt);
-    const auto control = series.Check_control().control;
     std::ostringstream err;
     for (auto _ : state) {
         std::istringstream in(file);
@@ -76,15 +77,18 @@ void BM_Cli_rows(benchmark::State& state)
         cli::Report_writer report(sink);
         cli::Progress progress(err, false, 0);
         const auto summary = cli::Process_patients(in, "patients.csv", {}, series, control, *table,
-                                                   with_report ? &report : nullptr, err, progress);
+                                                   with_report ? &report : nullptr, err, progress, threads);
         benchmark::DoNotOptimize(bytes);
         if (summary.rows != patients || summary.failed != 0) state.SkipWithError("rows lost or failed");
     }
     state.counters["rows_per_second"] =
         benchmark::Counter(static_cast<double>(patients) * state.iterations(), benchmark::Counter::kIsRate);
 }
-// A run takes about a second, with the extras (the draws) some 10 s: one
-// iteration each, CSV and JSON, CSV with the reports, and CSV with the
+void BM_Cli_rows(benchmark::State& state)
+{
+    Run_rows(state, state.range(2) != 0 ? Extras_patients : Patients, 1);
+}
+// One iteration each, CSV and JSON, CSV with the reports, and CSV with the
 // extras.
 BENCHMARK(BM_Cli_rows)
     ->Args({0, 0, 0})
@@ -93,6 +97,22 @@ BENCHMARK(BM_Cli_rows)
     ->Args({0, 0, 1})
     ->ArgNames({"json", "report", "extras"})
     ->Unit(benchmark::kMillisecond);
+
+// A large series on 1 and 2 threads: a million rows without extras, 3,000
+// patients with them (their draws made once, their figures per score).
+void BM_Cli_series(benchmark::State& state)
+{
+    Run_rows(state, state.range(2) != 0 ? 3000 : 1'000'000, static_cast<int>(state.range(3)));
+}
+BENCHMARK(BM_Cli_series)
+    ->Args({0, 0, 0, 1})
+    ->Args({0, 0, 0, 2})
+    ->Args({0, 0, 1, 1})
+    ->Args({0, 0, 1, 2})
+    ->ArgNames({"json", "report", "extras", "threads"})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The reference: the compute command on the same texts, nothing read or
 // written.
@@ -108,7 +128,7 @@ void BM_Compute_command_only(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& [x, y] : patients) {
             analysis::Report_context context{cli::Field_texts(Control, x, y), worksheet::Input_captions,
-                                             worksheet::Comments_caption, {}, false};
+                                             worksheet::Comments_caption, {}, false, Application_title};
             auto outcome = analysis::Run_analysis(context, options, {});
             benchmark::DoNotOptimize(outcome.result);
         }

@@ -19,7 +19,8 @@ namespace Raruzid_Izivid_Oravuv {
 
 // Set by Read_field_value when the text is empty or not a number; cleared
 // when it starts on a non-empty text. Callers test it right after the call.
-extern bool Input_error;
+// One per thread, as a case series reads rows on several threads at once.
+extern thread_local bool Input_error;
 
 // The typed character if a plain decimal number may hold it (digits, point,
 // minus) or it is backspace, tab or enter; otherwise a beep, a warning and
@@ -64,8 +65,9 @@ double Student_t_cdf(int df, double x);
 // The standard normal density, 1/sqrt(2 pi) taken as 0.39894228.
 double Normal_density(double x);
 
-// Number of new points the next trapezoid stage adds.
-extern int Trapezoid_count;
+// Number of new points the next trapezoid stage adds (per thread, like the
+// running estimate).
+extern thread_local int Trapezoid_count;
 
 // The k-th estimate (k = 1, 2, 3, ... in this order, same a and b) of the
 // integral of Normal_density from a to b by the extended trapezoidal rule;

@@ -23,11 +23,11 @@
 
 namespace Raruzid_Izivid_Oravuv {
 
-int Trapezoid_count = 0;
+thread_local int Trapezoid_count = 0;
 
 namespace {
 // The running trapezoid estimate, refined stage by stage.
-double trapezoid_estimate = -1e30;
+thread_local double trapezoid_estimate = -1e30;
 constexpr int Max_stages = 20;
 constexpr double Relative_tolerance = 1e-6;
 } // namespace

@@ -11,7 +11,7 @@
 
 namespace Raruzid_Izivid_Oravuv {
 
-bool Input_error = false;
+thread_local bool Input_error = false;
 
 namespace {
 

@@ -1,13 +1,14 @@
-// The command-line program's entry: the locale's decimal separator for the
-// reports, progress only when standard error is a terminal, temporary files
-// removed on a signal, and a failing standard output or a lack of memory
-// reported as a failure.
+// The command-line program's entry: the desktop program's decimal separator
+// for the reports, progress only when standard error is a terminal,
+// temporary files removed on a signal, and a failing standard output or a
+// lack of memory reported as a failure.
 
 #include <clocale>
 #include <iostream>
 #include <new>
 #include <unistd.h>
 
+#include "locale_separator.h"
 #include "program.h"
 #include "signals.h"
 #include "standard_output.h"
@@ -16,9 +17,8 @@ int main(int argc, char* argv[])
 {
     cli::Remove_temporary_files_on_signals();
     std::setlocale(LC_ALL, "");
-    const char* point = std::localeconv()->decimal_point;
     cli::Environment env;
-    if (point && point[0] != '\0' && point[1] == '\0') env.decimal_separator = point[0];
+    env.decimal_separator = platform::Environment_decimal_separator();
     // Numbers are formatted with the separator given to the host, so the C
     // library keeps writing points, as in the desktop program.
     std::setlocale(LC_NUMERIC, "C");

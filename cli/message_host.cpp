@@ -6,21 +6,32 @@
 
 namespace cli {
 
+namespace {
+
+std::vector<std::string>& Thread_messages()
+{
+    thread_local std::vector<std::string> messages;
+    return messages;
+}
+
+} // namespace
+
 Message_host::Message_host(char decimal_separator)
     : separator(decimal_separator), previous(&platform::Current_host())
 {
     platform::Install_host(this);
+    Thread_messages().clear();
 }
 
 Message_host::~Message_host() { platform::Install_host(previous); }
 
-void Message_host::Warning(const std::string& text) { messages.push_back(One_line(text)); }
+void Message_host::Warning(const std::string& text) { Thread_messages().push_back(One_line(text)); }
 
-void Message_host::Error_box(const std::string& text) { messages.push_back(One_line(text)); }
+void Message_host::Error_box(const std::string& text) { Thread_messages().push_back(One_line(text)); }
 
 void Message_host::Print_text(const std::string&) { throw platform::Printer_error("No printer"); }
 
-std::vector<std::string> Message_host::Take() { return std::exchange(messages, {}); }
+std::vector<std::string> Message_host::Take() { return std::exchange(Thread_messages(), {}); }
 
 std::string One_line(const std::string& text)
 {

@@ -26,12 +26,13 @@ public:
     std::optional<std::string> Ask_save_file_name(const std::string&) override { return std::nullopt; }
     void Print_text(const std::string& text) override;
 
-    // The messages since the last Take, oldest first, and forgets them.
+    // The messages of the calling thread since its last Take, oldest first,
+    // and forgets them. Each thread collects its own, so that rows computed
+    // at once keep their warnings apart.
     std::vector<std::string> Take();
 
 private:
     char separator;
-    std::vector<std::string> messages;
     platform::Host* previous;
 };
 

@@ -1,11 +1,19 @@
 #include "patient_file.h"
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "data_file.h"
 #include "message_text.h"
+#include "ordered_pool.h"
 
 namespace cli {
 
 namespace {
+
+// Rows a worker computes in one go.
+constexpr std::size_t Batch_rows = 64;
 
 struct Patient_columns {
     std::optional<int> id;
@@ -70,7 +78,8 @@ Row_reading Read_row(const Data_file& file, const Data_row& row, const Patient_c
 
 Series_summary Process_patients(std::istream& in, const std::string& file_name, const Patient_file_options& options,
                                 const Case_series& series, const analysis::Control_sample& control,
-                                Table_writer& table, Report_writer* report, std::ostream& err, Progress& progress)
+                                Table_writer& table, Report_writer* report, std::ostream& err, Progress& progress,
+                                int threads)
 {
     Data_file file(in, file_name, options.decimal, options.notes ? options.notes : &err);
     const Patient_columns columns = Columns_of(file, options);
@@ -78,33 +87,77 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     table.Begin(control, series.Test(), series.Extras());
 
     Series_summary summary;
-    Data_row row;
-    while (file.Next(row)) {
-        ++summary.rows;
-        const std::string id = columns.id ? Trimmed(file.Cell(row, *columns.id)) : std::to_string(summary.rows);
-        std::vector<std::string> notes = {"Patient " + id};
-        notes.insert(notes.end(), mirroring_notes.begin(), mirroring_notes.end());
-
-        const Row_reading reading = Read_row(file, row, columns, options.mirrored);
+    // Rows are read and converted here, computed on the pool's workers in
+    // batches (one task per batch keeps the hand-over cheap beside a row's
+    // work), and written here in file order, as one thread would write them.
+    struct Row_work {
+        Data_row row;
+        std::string id;
+        std::vector<std::string> notes;
+        Row_reading reading;
+        std::uint64_t bytes_read = 0;
         Patient_outcome outcome;
-        std::optional<int> column = reading.column;
-        if (!reading.error.empty()) {
-            outcome.error = reading.error;
-        } else {
-            outcome = series.Compute(reading.x, reading.y, report && report->Holds_text(), notes);
-            column = outcome.failed_field == 8 ? columns.y : columns.x;
+    };
+    Ordered_pool pool(threads, static_cast<std::size_t>(std::max(threads, 1)) * 4);
+    auto batch = std::make_shared<std::vector<Row_work>>();
+    const auto submit = [&] {
+        pool.Submit([&, batch]() -> Ordered_pool::Delivery {
+            for (Row_work& work : *batch)
+                // With a separator line first; dropped below for the first report.
+                if (work.reading.error.empty())
+                    work.outcome = series.Compute(work.reading.x, work.reading.y, {report != nullptr, true, work.notes});
+            return [&, batch] {
+                for (Row_work& work : *batch) {
+                    ++summary.rows;
+                    Patient_outcome& outcome = work.outcome;
+                    std::optional<int> column = work.reading.column;
+                    if (!work.reading.error.empty())
+                        outcome.error = work.reading.error;
+                    else
+                        column = outcome.failed_field == 8 ? columns.y : columns.x;
+                    if (!outcome.result) {
+                        ++summary.failed;
+                        err << Escaped(file.Location(work.row, column) + ": " + outcome.error) << '\n';
+                        if (report) report->Add_failed(work.notes, outcome.error);
+                    } else {
+                        for (const auto& note : outcome.notes)
+                            err << Escaped(file.Location(work.row, columns.x) + ": " + note) << '\n';
+                        if (report) {
+                            if (!report->Holds_text() && !outcome.report_lines.empty())
+                                outcome.report_lines.erase(outcome.report_lines.begin());
+                            report->Add(outcome.report_lines);
+                        }
+                    }
+                    table.Row(Row_cells(work.id, series.Test(), outcome, series.Extras().has_value()));
+                    progress.Update(summary.rows, work.bytes_read);
+                }
+            };
+        });
+        batch = std::make_shared<std::vector<Row_work>>();
+    };
+    try {
+        Data_row row;
+        long row_number = 0;
+        while (file.Next(row)) {
+            ++row_number;
+            Row_work work;
+            work.id = columns.id ? Trimmed(file.Cell(row, *columns.id)) : std::to_string(row_number);
+            work.notes = {"Patient " + work.id};
+            work.notes.insert(work.notes.end(), mirroring_notes.begin(), mirroring_notes.end());
+            work.reading = Read_row(file, row, columns, options.mirrored);
+            work.row = row;
+            work.bytes_read = file.Bytes_read();
+            batch->push_back(std::move(work));
+            if (batch->size() == Batch_rows) submit();
         }
-        if (!outcome.result) {
-            ++summary.failed;
-            err << Escaped(file.Location(row, column) + ": " + outcome.error) << '\n';
-            if (report) report->Add_failed(notes, outcome.error);
-        } else {
-            for (const auto& note : outcome.notes) err << Escaped(file.Location(row, columns.x) + ": " + note) << '\n';
-            if (report) report->Add(outcome.report_lines);
-        }
-        table.Row(Row_cells(id, series.Test(), outcome, series.Extras().has_value()));
-        progress.Update(summary.rows, file.Bytes_read());
+    } catch (...) {
+        // The rows read before the fault are written, as they were without threads.
+        if (!batch->empty()) submit();
+        pool.Finish();
+        throw;
     }
+    if (!batch->empty()) submit();
+    pool.Finish();
     table.End();
     progress.Finish(summary.rows, file.Bytes_read());
     return summary;

@@ -38,9 +38,11 @@ struct Patient_file_options {
 // reason in error, and "FILE:LINE:COLUMN: reason" goes to err. report may be
 // null; each report's notes name the patient's id. Throws Input_error for a
 // file without a usable header or past the reading limits, and Csv_error
-// when the file cannot be read.
+// when the file cannot be read. threads: rows computed at once; the output
+// is the same bytes for any number.
 Series_summary Process_patients(std::istream& in, const std::string& file_name, const Patient_file_options& options,
                                 const Case_series& series, const analysis::Control_sample& control,
-                                Table_writer& table, Report_writer* report, std::ostream& err, Progress& progress);
+                                Table_writer& table, Report_writer* report, std::ostream& err, Progress& progress,
+                                int threads = 1);
 
 } // namespace cli

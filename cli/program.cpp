@@ -11,12 +11,16 @@
 
 #include "bayesian_tests.h"
 #include "case_series.h"
+#include "command_parts.h"
+#include "covariate_dissociation.h"
+#include "deficit_command.h"
 #include "distrib.h"
 #include "input_file.h"
 #include "message_text.h"
 #include "mirroring.h"
 #include "number_grammar.h"
 #include "numbers.h"
+#include "ordered_pool.h"
 #include "output_file.h"
 #include "patient_file.h"
 #include "power_command.h"
@@ -36,6 +40,8 @@ const char* const Examples = R"(Examples:
   talvern-cli --controls kontrollen.csv --columns Gedaechtnis,Benennen --patient-columns VPNr,Gedaechtnis,Benennen \
       --decimal comma --csv-style excel-de -o ergebnisse.csv patienten.csv
   talvern-cli --control 450,80,30,6,.4,25 --higher-is-worse x patients.csv   # X: reaction times
+  talvern-cli dissociation --norms norms.json --tasks memory,naming --covariates age --extras patients.csv
+  talvern-cli deficit --control 100,15,20 patients.csv   # one task; see talvern-cli deficit --help
   talvern-cli power --help   # power and sample size for planning a study
 
 patients.csv has a header row with the columns x and y and an optional id
@@ -63,6 +69,9 @@ Exit status: 0 every row computed, 2 some rows failed (their reason in the
 column error), 1 a usage error, a file error or a bad control sample (nothing
 written).)";
 
+// More threads than this only cost memory.
+constexpr std::uint64_t Max_threads = 1024;
+
 // The options as the program uses them, converted once while parsing.
 struct Options {
     std::string patients; // a path, or "-" for standard input
@@ -79,7 +88,17 @@ struct Options {
     std::string report;
     bool extras = false;
     analysis::Draw_options draws; // used with extras only
+    int threads = Ordered_pool::Machine_threads();
+    // The dissociation with covariates (see covariate_dissociation.h).
+    std::string norms;
+    std::string tasks;
+    std::string covariates;
 };
+
+bool With_covariates(const Options& options)
+{
+    return !options.norms.empty() || !options.tasks.empty() || !options.covariates.empty();
+}
 
 // The draws of the extras, when asked for.
 std::optional<analysis::Draw_options> Extras_of(const Options& options)
@@ -88,17 +107,17 @@ std::optional<analysis::Draw_options> Extras_of(const Options& options)
     return options.draws;
 }
 
-// A whole number from smallest to largest in plain decimal digits.
-CLI::Validator Whole_number(std::uint64_t smallest, std::uint64_t largest)
+Covariate_dissociation_options Covariate_options_of(const Options& options)
 {
-    return CLI::Validator(
-        [=](std::string& text) -> std::string {
-            const auto value = Parse_whole_number(text);
-            if (value && *value >= smallest && *value <= largest) return {};
-            return "a whole number from " + std::to_string(smallest) + " to " + std::to_string(largest) +
-                   " is needed, not \"" + text + "\"";
-        },
-        "");
+    Covariate_dissociation_options typed;
+    typed.patients = options.patients;
+    typed.source = {{}, options.controls, options.norms};
+    if (!options.tasks.empty()) typed.tasks = Names_of(options.tasks);
+    typed.covariates = Names_of(options.covariates);
+    typed.extras = Extras_of(options);
+    typed.format = options.format;
+    typed.output = options.output;
+    return typed;
 }
 
 std::vector<std::string> Split(const std::string& text, char separator)
@@ -125,10 +144,7 @@ std::vector<std::string> Names(const std::string& option, const std::string& tex
 }
 
 // A failure that ends the run with status 1; the message is complete.
-class Run_error : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using Run_error = Command_error;
 
 // The control sample's texts, and where a message about them points.
 struct Control_source {
@@ -225,9 +241,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     Set_application_texts();
 
     const Control_source source = Control_of(options, err);
-    Case_series series(source.texts, options.test, host, Extras_of(options));
-    if (source.figures) series.Use_control_figures(*source.figures);
-    const Control_check check = series.Check_control();
+    const Control_check check =
+        source.figures ? Check_control_figures(*source.figures, host) : Check_control_texts(source.texts, host);
     if (check.failed_figure != 0) {
         const int figure = check.failed_figure;
         const std::string& text = source.texts[figure - 1];
@@ -245,7 +260,8 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     if (options.extras && options.draws.prior == analysis::Prior::calibrated && check.control.n < 4)
         throw Run_error(source.name + ": --extras with the calibrated prior: at least 4 controls are needed, not " +
                         std::to_string(check.control.n));
-    if (const std::string reason = series.Check_extras(check.control); !reason.empty())
+    const Case_series series(check.control, source.texts, options.test, host, Extras_of(options));
+    if (const std::string reason = series.Check_extras(); !reason.empty())
         throw Run_error(source.name + ": --extras with the " + Prior_name(options.draws.prior) + " prior: " + reason);
 
     std::optional<Input_file> patients_file;
@@ -272,7 +288,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     Series_summary summary;
     try {
         summary = Process_patients(*patients, options.patients, reading, series, check.control, *table,
-                                   report ? &*report : nullptr, err, progress);
+                                   report ? &*report : nullptr, err, progress, options.threads);
     } catch (const Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
@@ -304,6 +320,13 @@ std::string Unknown_option(const CLI::App& app, int argc, const char* const* arg
 int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostream& err, const Environment& env)
 {
     if (argc > 1 && std::string_view(argv[1]) == "power") return Run_power_command(argc - 1, argv + 1, out, err, env);
+    // The subcommand, if any; without one the dissociation analysis runs.
+    const std::string_view subcommand = argc > 1 ? argv[1] : "";
+    if (subcommand == "deficit") return Run_deficit_command(argc - 1, argv + 1, out, err, env);
+    if (subcommand == "dissociation") {
+        --argc;
+        ++argv;
+    }
     CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
                  "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
                  "talvern-cli");
@@ -413,14 +436,14 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
                std::to_string(analysis::Default_draws) + "; under the calibrated prior the draws kept), "
                "e.g. --draws 1000000")
         ->type_name("N")
-        ->check(Whole_number(1, analysis::Max_draws))
+        ->check(Whole_number_from(1, analysis::Max_draws))
         ->needs(extras);
     app.add_option_function<std::string>(
            "--seed", [&options](const std::string& text) { options.draws.seed = Parse_whole_number(text).value(); },
            "Seed of the draws, 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) + " (default " +
                std::to_string(analysis::Default_seed) + "), e.g. --seed 42")
         ->type_name("N")
-        ->check(Whole_number(0, std::numeric_limits<std::uint64_t>::max()))
+        ->check(Whole_number_from(0, std::numeric_limits<std::uint64_t>::max()))
         ->needs(extras);
     app.add_option_function<std::string>(
            "--prior",
@@ -432,13 +455,36 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         ->type_name("PRIOR")
         ->check(CLI::IsMember({"standard", "calibrated"}))
         ->needs(extras);
+    app.add_option_function<std::string>(
+           "--threads",
+           [&options](const std::string& text) {
+               options.threads = static_cast<int>(Parse_whole_number(text).value());
+           },
+           "Rows computed at once, 1 to " + std::to_string(Max_threads) +
+                       " (default: the machine's cores); the output is the same for any number, e.g. --threads 2")
+        ->type_name("N")
+        ->check(Whole_number_from(1, Max_threads));
+    auto* norms = app.add_option("--norms", options.norms, "JSON file of the controls' summary figures over the "
+                                                            "tasks and covariates (see talvern-cli deficit --help)")
+                      ->type_name("FILE");
+    norms->excludes(control)->excludes(controls);
+    app.add_option("--tasks", options.tasks, "The two tasks by name with --controls or --norms (default x,y)")
+        ->type_name("X,Y");
+    app.add_option("--covariates", options.covariates, "Covariates by name: each task against the score predicted "
+                                                       "from them, e.g. --covariates age,education")
+        ->type_name("NAME[,NAME...]");
     try {
         if (const std::string unknown = Unknown_option(app, argc, argv); !unknown.empty())
             throw CLI::ExtrasError("unknown option " + unknown, CLI::ExitCodes::ExtrasError);
         app.parse(argc, argv);
-        if (!options.control && options.controls.empty()) throw CLI::RequiredError("--control or --controls");
+        if (!options.control && options.controls.empty() && options.norms.empty())
+            throw CLI::RequiredError("--control, --controls or --norms");
         if (csv_style->count() > 0 && options.format != Table_format::csv)
             throw CLI::ValidationError("--csv-style", "applies to the CSV table only, not to --format json");
+        if (With_covariates(options) && (options.control || options.columns || !options.report.empty() ||
+                                         app.count("--test") > 0))
+            throw CLI::ValidationError("--tasks, --covariates and --norms go with --controls or --norms, and not with "
+                                       "--columns, --report or --test");
         Check_paths(options);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
@@ -451,6 +497,7 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
         return Exit_failure;
     }
     try {
+        if (With_covariates(options)) return Run_covariate_dissociation(Covariate_options_of(options), out, err, env);
         return Run(options, out, err, env);
     } catch (const Run_error& e) {
         err << e.what() << '\n';

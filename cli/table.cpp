@@ -68,9 +68,13 @@ public:
     void Begin(const analysis::Control_sample&, Difference_test,
                const std::optional<analysis::Draw_options>& extras) override
     {
+        Begin_columns(Column_names(extras.has_value()), {});
+    }
+
+    void Begin_columns(const std::vector<std::string>& names, const std::string&) override
+    {
         // The byte-order mark tells Excel the file is UTF-8.
         if (options.csv_style == Csv_style::excel_de) sink("\xEF\xBB\xBF");
-        const auto& names = Column_names(extras.has_value());
         header = true;
         Row(std::vector<Cell>(names.begin(), names.end()));
         header = false;
@@ -147,7 +151,7 @@ public:
     void Begin(const analysis::Control_sample& control, Difference_test test,
                const std::optional<analysis::Draw_options>& extras) override
     {
-        names = &Column_names(extras.has_value());
+        names = Column_names(extras.has_value());
         nlohmann::ordered_json figures = {{"mX", control.mX}, {"sX", control.sX}, {"mY", control.mY},
                                           {"sY", control.sY}, {"r", control.r},   {"n", control.n}};
         std::string opening =
@@ -160,10 +164,16 @@ public:
         sink(opening + ", \"patients\": [");
     }
 
+    void Begin_columns(const std::vector<std::string>& column_names, const std::string& json_members) override
+    {
+        names = column_names;
+        sink("{" + json_members + ", \"patients\": [");
+    }
+
     void Row(const std::vector<Cell>& cells) override
     {
         nlohmann::ordered_json patient = nlohmann::ordered_json::object();
-        for (size_t i = 0; i < cells.size(); ++i) patient[(*names)[i]] = Json_value(cells[i]);
+        for (size_t i = 0; i < cells.size(); ++i) patient[names[i]] = Json_value(cells[i]);
         sink((rows++ == 0 ? "\n" : ",\n") + patient.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
     }
 
@@ -172,7 +182,7 @@ public:
 private:
     Sink sink;
     std::string higher_is_worse;
-    const std::vector<std::string>* names = nullptr;
+    std::vector<std::string> names;
     long rows = 0;
 };
 

@@ -62,6 +62,10 @@ public:
     // columns).
     virtual void Begin(const analysis::Control_sample& control, analysis::Difference_test test,
                        const std::optional<analysis::Draw_options>& extras) = 0;
+    // Before the first row of another subcommand's table: its columns, and
+    // for JSON the members that go before "patients" (JSON text of
+    // "name": value pairs, separated by commas).
+    virtual void Begin_columns(const std::vector<std::string>& names, const std::string& json_members) = 0;
     virtual void Row(const std::vector<Cell>& cells) = 0;
     // After the last row.
     virtual void End() = 0;

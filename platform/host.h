@@ -29,6 +29,22 @@ public:
     // The save-file dialog; proposed_name is the file name it offers. Gives
     // the chosen path, or nothing when the user cancels.
     virtual std::optional<std::string> Ask_save_file_name(const std::string& proposed_name) = 0;
+    // The same for a file of another type than the reports' text:
+    // name_filter is the dialog's filter ("*.pdf"). A host that keeps no
+    // filters asks as above.
+    virtual std::optional<std::string> Ask_save_file_name_of_type(const std::string& proposed_name,
+                                                                  const std::string& name_filter)
+    {
+        (void)name_filter;
+        return Ask_save_file_name(proposed_name);
+    }
+    // Modal information box with caption, an information icon and OK (the
+    // program's "Über Talvern"). A host that shows no boxes ignores it.
+    virtual void Information(const std::string& caption, const std::string& text)
+    {
+        (void)caption;
+        (void)text;
+    }
     // Prints text on the default printer through the plain-text channel.
     // Throws Printer_error when no usable printer is there.
     virtual void Print_text(const std::string& text) = 0;

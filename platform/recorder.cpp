@@ -32,6 +32,11 @@ std::optional<std::string> Recorder::Ask_save_file_name(const std::string& propo
     return answer;
 }
 
+void Recorder::Information(const std::string& caption, const std::string& text)
+{
+    events.push_back({Recorded_event::Kind::Information, caption + "\n" + text});
+}
+
 void Recorder::Print_text(const std::string& text)
 {
     if (printer_failure) throw Printer_error(*printer_failure);

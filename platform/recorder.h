@@ -12,9 +12,11 @@
 namespace platform {
 
 struct Recorded_event {
-    enum class Kind { Beep, Warning, Confirm, Error_box, Save_dialog, Print };
+    enum class Kind { Beep, Warning, Confirm, Error_box, Save_dialog, Print, Information };
     Kind kind;
-    std::string text; // message text, proposed file name, or printed text
+    // message text, proposed file name, or printed text; an information box
+    // records its caption, a line feed and its text
+    std::string text;
 
     bool operator==(const Recorded_event&) const = default;
 };
@@ -34,6 +36,7 @@ public:
     char Decimal_separator() const override { return separator; }
     std::optional<std::string> Ask_save_file_name(const std::string& proposed_name) override;
     void Print_text(const std::string& text) override;
+    void Information(const std::string& caption, const std::string& text) override;
 
     // Scripted answers, used in order; an empty script answers No / Cancel.
     std::deque<bool> confirm_answers;

@@ -6,16 +6,24 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include <memory>
+#include <sstream>
 
+#include <QDate>
+#include <QKeySequence>
+
+#include "build_info.h"
+#include "file_writer.h"
 #include "form_parts.h"
 #include "host.h"
 #include "input_guards.h"
+#include "picture_window.h"
+#include "report_pdf.h"
+#include "report_text.h"
 #include "result_file.h"
 #include "run_time_errors.h"
 
@@ -52,6 +60,16 @@ QPushButton* Make_black_button(QWidget* parent, const char* name, const char* ca
     return button;
 }
 
+// A key of the whole window that no menu shows.
+QAction* Window_shortcut(QWidget* window, const char* name, QKeySequence::StandardKey key)
+{
+    auto* action = new QAction(window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    window->addAction(action);
+    return action;
+}
+
 } // namespace
 
 TfrmTemplateResults::TfrmTemplateResults(QWidget* parent)
@@ -85,6 +103,23 @@ void TfrmTemplateResults::Create_controls()
     mnuAppendExtras->setObjectName(QStringLiteral("mnuAppendExtras"));
     mnuAppendExtras->setCheckable(true);
     mnuAppendExtras->setChecked(Settings_store()->value(Extras_setting, false).toBool());
+    Extras1->addSeparator();
+    mnuPicture = Extras1->addAction(QStringLiteral("Grafik..."));
+    mnuPicture->setObjectName(QStringLiteral("mnuPicture"));
+    mnuSavePdf = Extras1->addAction(QStringLiteral("Als PDF speichern..."));
+    mnuSavePdf->setObjectName(QStringLiteral("mnuSavePdf"));
+    Extras1->addSeparator();
+    mnuAbout = Extras1->addAction(QStringLiteral("Über Talvern..."));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+    // The standard keys: Ctrl+S saves the text, Ctrl+P prints it all, and
+    // the PDF, a save in another form, takes the usual "Save as" key,
+    // Ctrl+Shift+S (spelled out: without a desktop's key scheme Qt binds
+    // none to "Save as"). The first two belong to the window, so the
+    // existing menu reads as before.
+    mnuSavePdf->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    actSave = Window_shortcut(this, "actSave", QKeySequence::Save);
+    actPrint = Window_shortcut(this, "actPrint", QKeySequence::Print);
+    frmPicture = new TfrmPicture(this);
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -97,6 +132,9 @@ void TfrmTemplateResults::Create_controls()
     memoResults->setFont(platform_qt::Memo_font());
     memoResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoResults->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the buttons; a keyboard user would otherwise write a
+    // tab into the report without seeing it.
+    memoResults->setTabChangesFocus(true);
     // The selection must stay visible (and so printable) while the menu has
     // the focus: the inactive colours are the active ones.
     QPalette palette = memoResults->palette();
@@ -119,6 +157,11 @@ void TfrmTemplateResults::Create_controls()
     connect(mnuPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
     connect(mnuPrintSelection, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintSelectionClick);
     connect(mnuAppendExtras, &QAction::toggled, this, &TfrmTemplateResults::mnuAppendExtrasClick);
+    connect(mnuPicture, &QAction::triggered, this, &TfrmTemplateResults::mnuPictureClick);
+    connect(mnuSavePdf, &QAction::triggered, this, &TfrmTemplateResults::mnuSavePdfClick);
+    connect(mnuAbout, &QAction::triggered, this, &TfrmTemplateResults::mnuAboutClick);
+    connect(actSave, &QAction::triggered, this, &TfrmTemplateResults::cmdSaveOutputClick);
+    connect(actPrint, &QAction::triggered, this, &TfrmTemplateResults::mnuPrintClick);
 }
 
 void TfrmTemplateResults::Set_worksheet(QWidget* worksheet_window) { worksheet = worksheet_window; }
@@ -154,6 +197,19 @@ void TfrmTemplateResults::Append_lines(const std::vector<std::string>& utf8_line
     memoResults->ensureCursorVisible();
 }
 
+void TfrmTemplateResults::Append_run(const Run_record& run, const std::vector<std::string>& utf8_lines)
+{
+    Append_lines(utf8_lines);
+    runs.push_back(run);
+    // On the report's last line end, not after it: a cursor where text is
+    // inserted moves on with it, and the next report comes right there.
+    QTextCursor end(memoResults->document());
+    end.movePosition(QTextCursor::End);
+    end.movePosition(QTextCursor::PreviousCharacter);
+    run_ends.push_back(end);
+    if (frmPicture->isVisible()) frmPicture->Set_runs(runs);
+}
+
 std::string TfrmTemplateResults::Area_text() const { return Plain_text(memoResults->document()->toRawText()); }
 
 void TfrmTemplateResults::showEvent(QShowEvent* event)
@@ -162,10 +218,8 @@ void TfrmTemplateResults::showEvent(QShowEvent* event)
     if (!event->spontaneous()) double_click_guard->Window_shown();
     if (!shown_before) {
         shown_before = true;
-        if (const QScreen* screen = this->screen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
+        // Centred, but never with the title bar or the menu off a small screen.
+        platform_qt::Place_in_available_area(this);
         cmdReturn->setFocus();
     }
     FormShow();
@@ -185,7 +239,15 @@ void TfrmTemplateResults::closeEvent(QCloseEvent* event)
 
 void TfrmTemplateResults::FormCreate()
 {
-    platform::Run_guarded([this] { memoResults->clear(); });
+    platform::Run_guarded([this] { Clear_area(); });
+}
+
+void TfrmTemplateResults::Clear_area()
+{
+    memoResults->clear();
+    runs.clear();
+    run_ends.clear();
+    frmPicture->Set_runs(runs);
 }
 
 void TfrmTemplateResults::FormShow()
@@ -208,7 +270,7 @@ void TfrmTemplateResults::cmdSaveOutputClick()
 
 void TfrmTemplateResults::cmdClearResultsClick()
 {
-    platform::Run_guarded([this] { memoResults->clear(); });
+    platform::Run_guarded([this] { Clear_area(); });
 }
 
 void TfrmTemplateResults::cmdReturnClick()
@@ -242,4 +304,57 @@ void TfrmTemplateResults::mnuPrintSelectionClick()
         }
         platform::Current_host().Print_text(Plain_text(cursor.selectedText()) + "\n");
     });
+}
+
+void TfrmTemplateResults::mnuPictureClick()
+{
+    platform::Run_guarded([this] {
+        frmPicture->Set_runs(runs);
+        frmPicture->show();
+        frmPicture->raise();
+        frmPicture->activateWindow();
+    });
+}
+
+std::vector<Pdf_part> TfrmTemplateResults::Pdf_parts() const
+{
+    // The text up to each run's end is that run's part; what follows the last
+    // report (the user may have typed) is a part of its own.
+    const QString text = memoResults->document()->toRawText();
+    std::vector<Pdf_part> parts;
+    int start = 0;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const int end = std::max(start, run_ends[i].position() + 1);
+        parts.push_back({Plain_text(text.mid(start, end - start)), &runs[i], static_cast<int>(i) + 1});
+        start = end;
+    }
+    parts.push_back({Plain_text(text.mid(start)), nullptr, 0});
+    return parts;
+}
+
+void TfrmTemplateResults::mnuSavePdfClick()
+{
+    platform::Run_guarded([this] {
+        const auto chosen = platform::Current_host().Ask_save_file_name_of_type(pdf_file_name, "*.pdf");
+        if (!chosen) return;
+        pdf_file_name = *chosen;
+        platform::Write_file_bytes(*chosen, Report_pdf_bytes(Pdf_parts(), QDate::currentDate()));
+    });
+}
+
+std::string About_text()
+{
+    std::ostringstream text;
+    text << "Talvern " << build_info::Version << "\r"
+         << "Dissoziationen in Einzelfallstudien\r\r"
+         << "Die Tests, die Konfidenzgrenzen und die Kriterien der Dissoziationen folgen:\r";
+    for (const auto& line : analysis::Article_reference) text << line.substr(line.find_first_not_of(' ')) << '\r';
+    text << "\r" << build_info::Copyright << "\r"
+         << "Lizenz: " << build_info::Licence;
+    return text.str();
+}
+
+void TfrmTemplateResults::mnuAboutClick()
+{
+    platform::Run_guarded([] { platform::Current_host().Information("Über Talvern", About_text()); });
 }

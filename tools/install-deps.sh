@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libboost-math-dev
   qt6-base-dev libgl-dev fonts-liberation
+  # The picture's SVG file; Qt's own dialogs in German.
+  qt6-svg-dev qt6-translations-l10n
   cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils libcups2-dev
   xvfb xauth
   # tools/screenshots.sh drives the program with xdotool and grabs its windows with import.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program under Xvfb: the worksheet
-# with the worked example typed in, and the results viewer after "Berechnen".
-# Needs xvfb, xdotool and imagemagick; run after a build.
+# with the worked example typed in, the results viewer after "Berechnen", and
+# the picture page of the PDF that "Als PDF speichern..." writes (rendered by
+# pdftoppm). Needs xvfb, xdotool, imagemagick and poppler-utils; run after a
+# build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,4 +37,15 @@ xdotool key Tab Tab space
 sleep 2
 viewer=$(xdotool search --sync --name "Results viewer" | head -1)
 import -window "$viewer" "$out/results.png"
-echo "written: $out/worksheet.png $out/results.png"
+
+# "Als PDF speichern..." by its key; the file dialog proposes results.pdf,
+# selected, so typing a path replaces it.
+xdotool windowactivate --sync "$viewer" 2>/dev/null || true
+xdotool key ctrl+shift+s
+sleep 1.5
+xdotool type --delay 20 "$work/bericht.pdf"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$work/bericht.pdf" ] && break; sleep 0.2; done
+# Page 1 holds the report's text, page 2 its picture.
+pdftoppm -png -r 60 -f 2 -l 2 -singlefile "$work/bericht.pdf" "$out/report-pdf"
+echo "written: $out/worksheet.png $out/results.png $out/report-pdf.png"

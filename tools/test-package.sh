@@ -72,7 +72,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "architecture $(field Architecture)"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 [ -n "$(field Description)" ] || fail "no description"
-for dependency in fonts-liberation libqt6widgets6 libqt6printsupport6; do
+for dependency in fonts-liberation qt6-translations-l10n libqt6widgets6 libqt6printsupport6 libqt6svg6; do
   field Depends | grep -q "\b$dependency\b" || fail "Depends lacks $dependency: $(field Depends)"
 done
 dpkg-deb -x "$deb" "$work/root"

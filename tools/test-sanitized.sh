@@ -41,3 +41,13 @@ CUPS_SERVER=$("$print_server" socket)
 "$print_server" start || echo "print server not started; the print tests will say why"
 cd build-sanitized
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
+
+# The threaded case series once more under ThreadSanitizer, in a build
+# folder of its own (build-tsan/): the pool, and whole runs on 1, 2 and 4
+# threads with the caches they share.
+cd ..
+tsan="-fsanitize=thread -fno-omit-frame-pointer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Sanitized \
+  -DCMAKE_CXX_FLAGS="-O1 -g $tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" >/dev/null
+cmake --build build-tsan --target ordered_pool_tests cli_threads_tests
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -R '^(Cases/)?(OrderedPool|Threads)\.')

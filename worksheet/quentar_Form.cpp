@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -32,6 +31,7 @@
 #include "worksheet_texts.h"
 
 TfrmTemplate* frmTemplate = nullptr;
+int Test_choice = 2;
 
 namespace {
 
@@ -96,7 +96,8 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
     Set_tab_order();
     // "Berechnen" hides the worksheet while the analysis holds the event loop.
     new platform_qt::Hidden_window_input_guard(this);
-    if (QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
+    // Centred, but never with the title bar off a small screen.
+    platform_qt::Place_in_available_area(this);
 
     platform::Run_guarded([this] { FormCreate(); });
 }
@@ -445,12 +446,13 @@ void TfrmTemplate::cmdComputeClick()
         context.comments_caption = lblComments->text().toStdString();
         context.comment_lines = worksheet::Memo_lines(memoComments->toPlainText().toStdString());
         context.results_hold_text = frmTemplateResults && frmTemplateResults->Holds_text();
-        const auto test = RadioButton2->isChecked() ? analysis::Difference_test::unstandardized
-                                                    : analysis::Difference_test::revised_standardized;
-        analysis::Run_options options(test);
+        context.application_title = Application_title;
+        const int choice = RadioButton2->isChecked() ? 1 : 2;
+        analysis::Run_options options(analysis::Difference_test_of(choice));
         if (frmTemplateResults && frmTemplateResults->Extras_wanted()) options.extras = analysis::Draw_options{};
-        const auto outcome = analysis::Run_analysis(context, options, [this](const auto&) {
+        const auto outcome = analysis::Run_analysis(context, options, [this, choice](const auto&) {
             SaveCurrentData();
+            Test_choice = choice;
             txtInput1->setFocus();
             if (!frmTemplateResults) throw std::logic_error("The results viewer does not exist");
         });
@@ -461,7 +463,7 @@ void TfrmTemplate::cmdComputeClick()
         frmTemplateResults->show();
         hide();
         frmTemplateResults->setWindowTitle(Qt_text(worksheet::Results_viewer_caption()));
-        frmTemplateResults->Append_lines(outcome.report_lines);
+        frmTemplateResults->Append_run({*outcome.result, context.comment_lines}, outcome.report_lines);
     });
 }
 

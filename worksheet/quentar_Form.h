@@ -109,3 +109,8 @@ private:
 };
 
 extern TfrmTemplate* frmTemplate;
+
+// The test of the latest run as the worksheet's integer (1: unstandardized,
+// else revised standardized; see analysis::Difference_test_of). "Berechnen"
+// sets it once the control data are stored.
+extern int Test_choice;

@@ -6,20 +6,14 @@
 #include <array>
 #include <string>
 
+#include "input_captions.h"
+
 namespace worksheet {
 
-inline const std::array<std::string, 8> Input_captions = {
-    "Durchschnitt der normativen Gruppe im Test X:",
-    "Standardabweichung der normativen Gruppe im Test X:",
-    "Durchschnitt der normativen Gruppe im Test Y:",
-    "Standardabweichung der normativen Gruppe im Test Y:",
-    "Korrelation zwischen Test X und Y der normativen Gruppe:",
-    "Stichprobenumfang der normativen Gruppe:",
-    "Testergebnis der Person im Test X:",
-    "Testergebnis der Person im Test Y:",
-};
+// The labels of the eight fields are the analysis's names of its inputs.
+inline const std::array<std::string, 8>& Input_captions = analysis::Input_captions;
 
-inline const std::string Comments_caption = "Benutzer Notizen:";
+inline const std::string& Comments_caption = analysis::Comments_caption;
 inline const std::string Test_choice_caption = "Benutzen Sie den...";
 inline const std::string Standardized_test_caption = "überarbeiteten STANDARDIZED difference test";
 inline const std::string Unstandardized_test_caption = "UNSTANDARDIZED difference test";

@@ -13,12 +13,14 @@
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "bayesian_tests.h"
+#include "single_case_tests.h"
 
 namespace {
 
@@ -170,10 +172,11 @@ struct Matrix2 {
     }
 };
 
-// The per-draw zDCC and p / 2 of the same posterior, drawn the long way:
-// Sigma^-1 = sum of nu outer products of Normal(0, A^-1) vectors.
+// The per-draw zDCC and one-tailed p of the same posterior, drawn the long
+// way: Sigma^-1 = sum of nu outer products of Normal(0, A^-1) vectors. The
+// tail is the one of the patient's observed difference.
 struct Direct_simulation {
-    std::vector<double> zdcc, half_p;
+    std::vector<double> zdcc, tail_percent;
     double p_mean = 0, p_sd = 0;
 
     explicit Direct_simulation(const Difference_case& c)
@@ -184,6 +187,7 @@ struct Direct_simulation {
         const bool calibrated = c.prior == Prior::calibrated;
         const int nu = calibrated ? c.n - 2 : c.n;
         const double scale = calibrated ? c.n - 2 : c.n - 1;
+        const double direction = (c.x - c.mX) / c.sX > (c.y - c.mY) / c.sY ? -1 : 1;
         Matrix2 a{scale * c.sX * c.sX, scale * c.r * c.sX * c.sY, scale * c.sY * c.sY};
         Matrix2 v = a.Inverse();
         double c11 = std::sqrt(v.a), c21 = v.b / c11, c22 = std::sqrt(v.d - c21 * c21);
@@ -203,9 +207,9 @@ struct Direct_simulation {
             double mu_x = c.mX + l11 * z1 / std::sqrt(c.n);
             double mu_y = c.mY + (l21 * z1 + l22 * z2) / std::sqrt(c.n);
             double z = ((c.x - mu_x) / std::sqrt(sigma.a) - (c.y - mu_y) / std::sqrt(sigma.d)) / std::sqrt(2 - 2 * rho);
-            double p = 2 * Phi(-std::fabs(z));
+            double p = Phi(direction * z);
             zdcc.push_back(z);
-            half_p.push_back(100 * p / 2);
+            tail_percent.push_back(100 * p);
             sum += p, squares += p * p;
         }
         p_mean = sum / Draws;
@@ -232,16 +236,17 @@ TEST_P(BayesianDifference, AgreesWithDirectSimulation)
     options.prior = c.prior;
     auto result = analysis::Bayesian_difference_test(c.mX, c.sX, c.mY, c.sY, c.r, c.n, c.x, c.y, options);
     Direct_simulation direct(c);
-    EXPECT_NEAR(result.p, direct.p_mean, 4 * std::sqrt(2.0 / Draws) * direct.p_sd);
-    EXPECT_NEAR(result.pct.value, 50 * direct.p_mean, 200 * std::sqrt(2.0 / Draws) * direct.p_sd);
+    const double error = std::sqrt(2.0 / Draws) * direct.p_sd;
+    EXPECT_NEAR(result.p, std::min(1.0, 2 * direct.p_mean), 8 * error);
+    EXPECT_NEAR(result.pct.value, 100 * direct.p_mean, 400 * error);
     auto expect_quantile = [&](const std::vector<double>& sample, double value, double q, const char* what) {
         EXPECT_NEAR(Direct_simulation::Fraction_at_or_below(sample, value), q, 4 * std::sqrt(2 * q * (1 - q) / Draws))
             << what;
     };
     expect_quantile(direct.zdcc, result.zdcc.lower, 0.025, "lower limit of zDCC");
     expect_quantile(direct.zdcc, result.zdcc.upper, 0.975, "upper limit of zDCC");
-    expect_quantile(direct.half_p, result.pct.lower, 0.025, "lower limit of the percentage");
-    expect_quantile(direct.half_p, result.pct.upper, 0.975, "upper limit of the percentage");
+    expect_quantile(direct.tail_percent, result.pct.lower, 0.025, "lower limit of the percentage");
+    expect_quantile(direct.tail_percent, result.pct.upper, 0.975, "upper limit of the percentage");
     double sample_zdcc = ((c.x - c.mX) / c.sX - (c.y - c.mY) / c.sY) / std::sqrt(2 - 2 * c.r);
     EXPECT_DOUBLE_EQ(result.zdcc.value, sample_zdcc);
     EXPECT_EQ(result.draws, Draws);
@@ -263,6 +268,56 @@ INSTANTIATE_TEST_SUITE_P(
                     Difference_case{"three_controls_standard", 10, 3, 20, 4, 0.2, 3, 4, 21, Prior::standard},
                     Difference_case{"four_controls_calibrated", 0, 1, 0, 1, 0.3, 4, -2, 1, Prior::calibrated}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The classical revised standardized difference test's two-tailed p.
+double Classical_difference_p(double zx, double zy, double r, int n)
+{
+    const double t = analysis::Revised_standardized_t(zx, zy, r, n);
+    return 2 * boost::math::cdf(boost::math::complement(boost::math::students_t(n - 1.0), t));
+}
+
+// With no discrepancy the draws' tails scatter about one half: the
+// two-tailed p is 1 and the percentage 50, as in the classical test (per
+// draw a tail in [0, 1], so their mean's standard error is at most
+// 0.5 / sqrt(N)).
+TEST(BayesianDifference, NoDiscrepancyGivesPOneAndHalfTheControls)
+{
+    for (Prior prior : {Prior::standard, Prior::calibrated}) {
+        Draw_options options;
+        options.prior = prior;
+        auto result = analysis::Bayesian_difference_test(100, 15, 50, 5, 0.5, 20, 85, 45, options);
+        EXPECT_EQ(result.zdcc.value, 0);
+        EXPECT_EQ(result.p, 1);
+        EXPECT_NEAR(result.pct.value, 50, 4 * 100 * 0.5 / std::sqrt(Draws));
+        EXPECT_LT(result.pct.lower, 50);
+        EXPECT_GT(result.pct.upper, 50);
+    }
+}
+
+// The posterior's p approaches the classical p as the controls grow, as the
+// deficit test's does; small samples differ by more than the Monte Carlo
+// error, but near the controls only a little (n = 10, 95 and 97 against
+// 100 and 15: classical 0.910; a p folding both tails gave 0.783). Per draw
+// the one-tailed p lies in [0, 1], so twice the mean of N of them has a
+// standard error of at most 2 sqrt(m (1 - m) / N) for their mean m.
+TEST(BayesianDifference, ApproachesTheClassicalTestAsTheSampleGrows)
+{
+    EXPECT_NEAR(analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 10, 95, 97).p, 0.910, 0.02);
+    for (auto [x, y] : {std::pair{95.0, 97.0}, std::pair{60.0, 100.0}}) {
+        double last_gap = 1;
+        for (int n : {10, 100, 1000, 100000}) {
+            const double classical = Classical_difference_p((x - 100) / 15, (y - 100) / 15, 0.5, n);
+            const double half = classical / 2;
+            const double error = 2 * std::sqrt(half * (1 - half) / Draws);
+            const double gap = std::fabs(analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, n, x, y).p - classical);
+            EXPECT_LT(gap, last_gap + 4 * error) << "x = " << x << ", n = " << n;
+            if (n == 100000) {
+                EXPECT_LT(gap, 4 * error) << "x = " << x;
+            }
+            last_gap = gap;
+        }
+    }
+}
 
 TEST(BayesianTests, SameSeedSameFiguresOtherSeedOthers)
 {
@@ -341,6 +396,20 @@ INSTANTIATE_TEST_SUITE_P(
                     Refused_case{"no_draws", 1, 0, 10, 0, {0, 1, Prior::standard}},
                     Refused_case{"too_many_draws", 1, 0, 10, 0, {analysis::Max_draws + 1, 1, Prior::standard}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each test draws its own stream: the same score on X and Y gets figures
+// that differ by their Monte Carlo error, and the stream of X is the one a
+// call without a stream uses.
+TEST(BayesianTests, EachTestHasItsOwnStream)
+{
+    Draw_options options{20'000, 11, Prior::standard};
+    const auto x = analysis::Bayesian_deficit_test(100, 15, 20, 70, options, analysis::Draw_stream::deficit_x);
+    const auto y = analysis::Bayesian_deficit_test(100, 15, 20, 70, options, analysis::Draw_stream::deficit_y);
+    EXPECT_TRUE(x == analysis::Bayesian_deficit_test(100, 15, 20, 70, options));
+    EXPECT_NE(x.p, y.p);
+    EXPECT_NE(x.zcc_lo, y.zcc_lo);
+    EXPECT_NEAR(x.p, y.p, 4 * std::sqrt(2 * x.p * (1 - x.p) / options.draws));
+}
 
 TEST(BayesianTests, OneDrawIsEnough)
 {

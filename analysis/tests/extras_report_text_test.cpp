@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <limits>
 #include <utility>
 
 #include "bayesian_tests.h"
@@ -104,26 +105,46 @@ TEST(ExtrasReportText, CalibratedPriorAndItsRejectionWarning)
     EXPECT_EQ(lines[22], " Achtung: Nach 100000 Versuchen wurden nur 3 Ziehungen angenommen.");
 }
 
+// A run whose draws were all rejected says so instead of printing nan.
+TEST(ExtrasReportText, NoDrawKeptIsSaidInWords)
+{
+    platform::Recorder recorder('.');
+    auto difference = Difference(analysis::Prior::calibrated);
+    constexpr double None = std::numeric_limits<double>::quiet_NaN();
+    difference.draws = 0;
+    difference.tries = 100000;
+    difference.tries_exhausted = true;
+    difference.p = None;
+    difference.pct = {None, None, None};
+    difference.zdcc = {-2.6666666666666665, None, None};
+    auto lines = analysis::Extras_report_lines({Zcc_x, Zcc_y, Deficit_x, Deficit_y, difference});
+    ASSERT_EQ(lines.size(), Expected_comma.size() - 1);
+    EXPECT_EQ(lines[18], " Ergebnis: Keine Ziehung wurde angenommen; der Test liefert kein Ergebnis.");
+    EXPECT_EQ(lines[19], " Z-DCC = -2.667");
+    EXPECT_EQ(lines[20], " Achtung: Nach 100000 Versuchen wurden nur 0 Ziehungen angenommen.");
+    for (const auto& line : lines) EXPECT_EQ(line.find("nan"), std::string::npos) << line;
+}
+
 // The figures of the worked example (a patient 40 points below the mean on
 // X, at the mean on Y, 20 controls, r = 0.5) at the default seed and number
 // of draws: they change only if the draws or their order change.
 TEST(ExtrasReportText, WorkedExampleAtTheDefaultSeed)
 {
     platform::Recorder recorder('.');
-    auto x = analysis::Bayesian_deficit_test(100, 15, 20, 60);
-    auto y = analysis::Bayesian_deficit_test(100, 15, 20, 100);
+    auto x = analysis::Bayesian_deficit_test(100, 15, 20, 60, {}, analysis::Draw_stream::deficit_x);
+    auto y = analysis::Bayesian_deficit_test(100, 15, 20, 100, {}, analysis::Draw_stream::deficit_y);
     auto d = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60, 100);
     auto lines = analysis::Extras_report_lines({Zcc_x, Zcc_y, x, y, d});
     const std::vector<std::pair<size_t, std::string>> expected = {
         {6, " Ergebnis: p(einseitig) = 0.00866"},
         {8, " im Test X = 0.866336% (95% CI = 0.015649% to 4.298386%)"},
         {9, " Kredibilitätsintervall für Z-CC im Test X (95% CI = -3.604 to -1.717)"},
-        {12, " Ergebnis: p(einseitig) = 0.50035"},
-        {14, " im Test Y = 49.965081% (95% CI = 32.997126% to 66.766981%)"},
-        {15, " Kredibilitätsintervall für Z-CC im Test Y (95% CI = -0.440 to 0.433)"},
-        {18, " Ergebnis: p(zweiseitig) = 0.01764"},
-        {19, " Z-DCC = -2.667 (95% CI = -3.812 to -1.650)"},
-        {21, " 0.881977% (95% CI = 0.006898% to 4.950880%)"},
+        {12, " Ergebnis: p(einseitig) = 0.49975"},
+        {14, " im Test Y = 50.025488% (95% CI = 33.053878% to 66.956830%)"},
+        {15, " Kredibilitätsintervall für Z-CC im Test Y (95% CI = -0.438 to 0.439)"},
+        {18, " Ergebnis: p(zweiseitig) = 0.01745"},
+        {19, " Z-DCC = -2.667 (95% CI = -3.824 to -1.657)"},
+        {21, " 0.872464% (95% CI = 0.006569% to 4.876447%)"},
     };
     ASSERT_EQ(lines.size(), Expected_comma.size());
     for (const auto& [index, line] : expected) EXPECT_EQ(lines[index], line) << "line " << index + 1;

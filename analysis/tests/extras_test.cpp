@@ -11,7 +11,6 @@
 #include "boost_oracle.h"
 #include "extras.h"
 #include "recorder.h"
-#include "settings.h"
 #include "single_case_tests.h"
 #include "worksheet_fixture.h"
 
@@ -65,8 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Zcc_interval, testing::ValuesIn(Zcc_cases),
 TEST(Extras, OnlyOnRequestAndTheRestOfTheResultUnchanged)
 {
     platform::Recorder recorder;
-    Set_application_texts();
-    analysis::Report_context context{Worked_example, Captions, "Benutzer Notizen:", {}, false};
+    analysis::Report_context context{Worked_example, Captions, "Benutzer Notizen:", {}, false, Title};
     for (auto test : {analysis::Difference_test::unstandardized, analysis::Difference_test::revised_standardized}) {
         const auto plain = analysis::Run_analysis(context, {test}, {});
         analysis::Run_options options(test);

@@ -172,7 +172,7 @@ int Run_once(const std::array<std::string, 8>& texts, const std::string& data_fi
     int outcome = Reported;
     for (auto test : {analysis::Difference_test::unstandardized, analysis::Difference_test::revised_standardized}) {
         analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {},
-                                         test != analysis::Difference_test::unstandardized};
+                                         test != analysis::Difference_test::unstandardized, Title};
         const auto store = [&](const std::array<std::string, 8>& accepted) { control_data::Save(data_file, accepted); };
         try {
             const auto run = analysis::Run_analysis(context, test, store);

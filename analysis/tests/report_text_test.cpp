@@ -9,7 +9,6 @@
 
 #include "analysis.h"
 #include "recorder.h"
-#include "settings.h"
 #include "worksheet_fixture.h"
 
 using namespace analysis_test;
@@ -28,8 +27,7 @@ std::vector<std::string> Report(const std::array<std::string, 8>& texts, int tes
                                 std::vector<std::string> comments = {}, bool results_hold_text = false,
                                 bool extras = false)
 {
-    Set_application_texts();
-    analysis::Report_context context{texts, Captions, "Benutzer Notizen:", std::move(comments), results_hold_text};
+    analysis::Report_context context{texts, Captions, "Benutzer Notizen:", std::move(comments), results_hold_text, Title};
     analysis::Run_options options(analysis::Difference_test_of(test_choice));
     if (extras) options.extras = analysis::Draw_options{};
     auto outcome = analysis::Run_analysis(context, options, {});

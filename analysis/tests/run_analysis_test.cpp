@@ -9,7 +9,6 @@
 #include "analysis.h"
 #include "confidence_limits.h"
 #include "recorder.h"
-#include "settings.h"
 #include "worksheet_fixture.h"
 
 using namespace analysis_test;
@@ -19,8 +18,7 @@ namespace {
 
 analysis::Report_context Context(const std::array<std::string, 8>& texts)
 {
-    Set_application_texts();
-    return {texts, Captions, "Benutzer Notizen:", {}, false};
+    return {texts, Captions, "Benutzer Notizen:", {}, false, Title};
 }
 
 struct Store_log {
@@ -48,17 +46,13 @@ TEST(Run_analysis, BadFieldWarnsOnceAndStoresNothing)
 TEST(Run_analysis, StoresTheAcceptedTextsBeforeComputing)
 {
     Recorder recorder;
-    analysis::Test_choice = 2;
     Store_log log;
     auto outcome = analysis::Run_analysis(Context(Worked_example), {analysis::Difference_test::unstandardized},
                                           [&](const auto& accepted) {
                                               log.stored.push_back(accepted);
-                                              // Nothing of this run is decided yet.
-                                              EXPECT_EQ(analysis::Test_choice, 2);
                                           });
     ASSERT_EQ(log.stored.size(), 1u);
     EXPECT_EQ(log.stored.front(), Worked_example);
-    EXPECT_EQ(analysis::Test_choice, 1);
     EXPECT_EQ(outcome.failed_field, 0);
     ASSERT_TRUE(outcome.result);
     EXPECT_EQ(outcome.result->difference.kind, analysis::Difference_test::unstandardized);

@@ -33,11 +33,16 @@ TEST(SamplePercentiles, HandWorkedValues)
     EXPECT_DOUBLE_EQ(limits.upper.Value_of([](double x) { return x * x; }), 81 + 0.775 * 19);
 }
 
+// spread: distinct values in random order; ties: five values; sorted: in
+// order; misleading: every 97th value zero, the rest spread, so that a
+// subsample at a stride of 97 sees nothing but zeros.
+enum class Pattern { spread, ties, sorted, misleading };
+
 struct Percentile_case {
     const char* name;
     size_t size;
     double lower_q, upper_q;
-    bool ties;
+    Pattern pattern = Pattern::spread;
 };
 
 class SamplePercentilesAgainstSort : public testing::TestWithParam<Percentile_case> {};
@@ -47,7 +52,14 @@ TEST_P(SamplePercentilesAgainstSort, AgreesWithTheSortedSample)
     const auto& c = GetParam();
     std::mt19937_64 engine(c.size);
     std::vector<double> values(c.size);
-    for (double& v : values) v = c.ties ? static_cast<double>(engine() % 5) : static_cast<double>(engine() % 100000) / 7;
+    for (size_t i = 0; i < values.size(); ++i) {
+        switch (c.pattern) {
+        case Pattern::spread: values[i] = static_cast<double>(engine() % 100000) / 7; break;
+        case Pattern::ties: values[i] = static_cast<double>(engine() % 5); break;
+        case Pattern::sorted: values[i] = static_cast<double>(i) / 3; break;
+        case Pattern::misleading: values[i] = i % 97 == 48 ? 0 : static_cast<double>(engine() % 100000) / 7 - 5000; break;
+        }
+    }
     auto copy = values;
     auto limits = analysis::Percentile_brackets(copy, c.lower_q, c.upper_q);
     EXPECT_DOUBLE_EQ(limits.lower.Value(), Sorted_percentile(values, c.lower_q));
@@ -56,14 +68,19 @@ TEST_P(SamplePercentilesAgainstSort, AgreesWithTheSortedSample)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SamplePercentilesAgainstSort,
-    testing::Values(Percentile_case{"one_value", 1, 0.025, 0.975, false},
-                    Percentile_case{"two_values", 2, 0.025, 0.975, false},
-                    Percentile_case{"three_values", 3, 0.025, 0.975, false},
-                    Percentile_case{"extremes", 101, 0, 1, false},
-                    Percentile_case{"same_level", 57, 0.5, 0.5, false},
-                    Percentile_case{"adjacent_order_statistics", 41, 0.5, 0.51, false},
-                    Percentile_case{"many_ties", 1000, 0.025, 0.975, true},
-                    Percentile_case{"large", 100001, 0.025, 0.975, false}),
+    testing::Values(Percentile_case{"one_value", 1, 0.025, 0.975},
+                    Percentile_case{"two_values", 2, 0.025, 0.975},
+                    Percentile_case{"three_values", 3, 0.025, 0.975},
+                    Percentile_case{"extremes", 101, 0, 1},
+                    Percentile_case{"same_level", 57, 0.5, 0.5},
+                    Percentile_case{"adjacent_order_statistics", 41, 0.5, 0.51},
+                    Percentile_case{"many_ties", 1000, 0.025, 0.975, Pattern::ties},
+                    Percentile_case{"large", 100001, 0.025, 0.975},
+                    Percentile_case{"large_default_draws", 100000, 0.025, 0.975},
+                    Percentile_case{"large_extremes", 100000, 0, 1},
+                    Percentile_case{"large_many_ties", 100000, 0.025, 0.975, Pattern::ties},
+                    Percentile_case{"large_sorted", 50000, 0.025, 0.975, Pattern::sorted},
+                    Percentile_case{"large_misleading_subsample", 99328, 0.025, 0.975, Pattern::misleading}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SamplePercentiles, EmptySampleIsRefused)

@@ -82,6 +82,29 @@ TEST(Binary, ReportsTakeTheLocalesDecimalSeparator)
     }
 }
 
+// The desktop program's rule: the locale's name in the environment decides,
+// generated on the machine or not (this one has only C and POSIX).
+TEST(Binary, ReportsFollowTheDesktopsDecimalRule)
+{
+    Scratch_folder folder;
+    folder.Write("p.csv", "x,y\n60,100\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"LANG=de_AT.UTF-8", "-2,667"},
+        {"LANG=de_CH.UTF-8", "-2.667"},
+        {"LC_NUMERIC=de_DE.UTF-8 LANG=en_US.UTF-8", "-2,667"},
+        {"LC_ALL=C.UTF-8 LANG=de_DE.UTF-8", "-2.667"},
+    };
+    for (const auto& [environment, z] : cases) {
+        SCOPED_TRACE(environment);
+        const auto run = Run_binary(folder, "--control 100,15,100,15,.5,20 --report r.txt p.csv",
+                                    std::string("unset LC_ALL LC_NUMERIC LANG; ") + environment);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(Read_bytes(folder / "r.txt").find(" Testergebnis der Person im Test X als z-Wert = " +
+                                                    std::string(z) + "\r\n"),
+                  std::string::npos);
+    }
+}
+
 TEST(Binary, AFailedWriteLeavesNoHalfFile)
 {
     Scratch_folder folder;

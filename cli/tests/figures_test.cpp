@@ -51,7 +51,7 @@ Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test
 {
     platform::Recorder recorder;
     Set_application_texts();
-    analysis::Report_context context{texts, worksheet::Input_captions, worksheet::Comments_caption, {}, false};
+    analysis::Report_context context{texts, worksheet::Input_captions, worksheet::Comments_caption, {}, false, Application_title};
     analysis::Run_options options(test);
     options.extras = extras;
     Desktop_run run;

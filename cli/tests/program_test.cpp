@@ -35,7 +35,7 @@ TEST(Program, UsageErrorsExitWithOneAndWriteNothing)
         std::string message; // a part of the message
     };
     const std::vector<Case> cases = {
-        {"no control sample", {patients}, "--control or --controls"},
+        {"no control sample", {patients}, "--control, --controls or --norms"},
         {"both control samples", {"--control", Worked, "--controls", controls, patients}, "excludes"},
         {"no patients file", {"--control", Worked}, "patients"},
         {"unknown test", {"--control", Worked, "--test", "t", patients}, "--test"},

@@ -47,7 +47,7 @@ std::string Viewer_file(const Scratch_folder& folder, char separator, const cli:
         };
     for (const auto& [id, x, y] : runs) {
         analysis::Report_context context{Texts(control, x, y), worksheet::Input_captions, worksheet::Comments_caption,
-                                         {"Patient " + id}, viewer.Holds_text()};
+                                         {"Patient " + id}, viewer.Holds_text(), Application_title};
         viewer.Append_lines(analysis::Run_analysis(context, options, {}).report_lines);
     }
     const std::string path = folder / "viewer.txt";

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "host.h"
 
@@ -43,6 +46,34 @@ QPushButton* Make_button(QWidget* parent, const char* name, const QString& capti
     Make_bold(button);
     button->setAutoDefault(true);
     return button;
+}
+
+namespace {
+std::optional<QRect> simulated_area;
+}
+
+QRect Available_area(const QWidget* window)
+{
+    if (simulated_area) return *simulated_area;
+    if (const QScreen* screen = window->screen()) return screen->availableGeometry();
+    return {};
+}
+
+void Simulate_available_area(std::optional<QRect> area) { simulated_area = area; }
+
+QPoint Placed_in(QSize frame_size, QRect area)
+{
+    const QPoint centred = area.center() - QPoint(frame_size.width() / 2, frame_size.height() / 2);
+    const int x = std::max(std::min(centred.x(), area.right() + 1 - frame_size.width()), area.left());
+    const int y = std::max(std::min(centred.y(), area.bottom() + 1 - frame_size.height()), area.top());
+    return {x, y};
+}
+
+void Place_in_available_area(QWidget* window)
+{
+    const QRect area = Available_area(window);
+    if (area.isEmpty()) return;
+    window->move(Placed_in(window->frameGeometry().size(), area));
 }
 
 void Confirm_exit()

@@ -6,9 +6,12 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QPushButton;
@@ -49,6 +52,24 @@ QFrame* Make_panel(QWidget* parent, const char* name, QRect place, QFrame::Shado
 // A bold button on which Enter clicks while it has the focus, as Space does;
 // the window still has no default button.
 QPushButton* Make_button(QWidget* parent, const char* name, const QString& caption, QRect place);
+
+// ---- Where a window first appears
+
+// The screen's area left free by the desktop's panels for window: the
+// simulated one when set, otherwise that of the window's screen.
+QRect Available_area(const QWidget* window);
+// Tests simulate a screen (for example 1024 x 600 less a 40-pixel panel);
+// nothing restores the real one.
+void Simulate_available_area(std::optional<QRect> area);
+// The top left corner of a frame of frame_size, centred in area and then
+// moved into it; where the frame is larger than the area its top left
+// corner stays inside, so that the title bar and the menu can be reached.
+QPoint Placed_in(QSize frame_size, QRect area);
+// Moves window (size fixed) to Placed_in its available area. Before the
+// first showing the frame is not known and the window's own size stands for
+// it; a window too tall for the area still gets its frame's top edge, and so
+// the title bar, at the area's top.
+void Place_in_available_area(QWidget* window);
 
 // Both forms' "Ende" asks this before the program ends.
 inline const std::string Exit_question = "Programm beenden?";

@@ -13,7 +13,6 @@
 #include <cups/cups.h>
 #endif
 
-#include "print_layout.h"
 #include "run_time_errors.h"
 
 namespace platform_qt {
@@ -21,16 +20,6 @@ namespace platform_qt {
 namespace {
 
 constexpr int Print_font_points = 8;
-
-QFont Print_font()
-{
-    // Where Courier New is not installed the font system substitutes a
-    // metric-compatible monospaced face; the hint keeps it monospaced.
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setPointSize(Print_font_points);
-    return font;
-}
 
 // Aborts the job unless it was finished, so a failure never leaves a print
 // job half open.
@@ -66,6 +55,32 @@ void Check_job_accepted()
 
 } // namespace
 
+QFont Print_font()
+{
+    // Where Courier New is not installed the font system substitutes a
+    // metric-compatible monospaced face; the hint keeps it monospaced.
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSize(Print_font_points);
+    return font;
+}
+
+std::vector<platform::Printed_page> Lay_out_in_font(const std::string& text, const QFontMetrics& metrics,
+                                                    QSize printable)
+{
+    const platform::Page_metrics page{printable.width(), printable.height(), metrics.height(),
+                                      metrics.averageCharWidth()};
+    std::unordered_map<char32_t, int> widths;
+    const auto width_of = [&](char32_t c) {
+        auto found = widths.find(c);
+        if (found != widths.end()) return found->second;
+        const int w = metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
+        widths.emplace(c, w);
+        return w;
+    };
+    return platform::Lay_out_plain_text(text, width_of, page);
+}
+
 void Print_plain_text(const std::string& text, const std::string& job_title)
 {
     const QPrinterInfo default_printer = QPrinterInfo::defaultPrinter();
@@ -88,18 +103,7 @@ void Print_plain_text(const std::string& text, const std::string& job_title)
 
     const QFontMetrics metrics = painter.fontMetrics();
     const QRect printable = printer.pageLayout().paintRectPixels(printer.resolution());
-    const platform::Page_metrics page{printable.width(), printable.height(), metrics.height(),
-                                      metrics.averageCharWidth()};
-    std::unordered_map<char32_t, int> widths;
-    const auto width_of = [&](char32_t c) {
-        auto found = widths.find(c);
-        if (found != widths.end()) return found->second;
-        const int w = metrics.horizontalAdvance(QString::fromUcs4(&c, 1));
-        widths.emplace(c, w);
-        return w;
-    };
-
-    const auto pages = platform::Lay_out_plain_text(text, width_of, page);
+    const auto pages = Lay_out_in_font(text, metrics, printable.size());
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0 && !printer.newPage()) throw platform::Printer_error("The printer could not start a new page");
         for (const auto& piece : pages[i])

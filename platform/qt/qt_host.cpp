@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
-#include <QLocale>
 #include <QMessageBox>
 #include <QSpacerItem>
 
+#include "locale_separator.h"
 #include "print_channel.h"
 
 namespace platform_qt {
@@ -73,19 +73,20 @@ void Qt_host::Error_box(const std::string& text)
              QMessageBox::Ok, QMessageBox::Ok);
 }
 
-char Qt_host::Decimal_separator() const
-{
-    const QString point = QLocale::system().decimalPoint();
-    if (point.size() == 1 && point.at(0).unicode() < 0x80) return static_cast<char>(point.at(0).unicode());
-    return '.';
-}
+char Qt_host::Decimal_separator() const { return platform::Environment_decimal_separator(); }
 
 std::optional<std::string> Qt_host::Ask_save_file_name(const std::string& proposed_name)
+{
+    return Ask_save_file_name_of_type(proposed_name, "*.txt");
+}
+
+std::optional<std::string> Qt_host::Ask_save_file_name_of_type(const std::string& proposed_name,
+                                                               const std::string& name_filter)
 {
     QFileDialog dialog(nullptr);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("*.txt"));
+    dialog.setNameFilter(QString::fromStdString(name_filter));
     // Confirmation before replacing stays on (Qt's default); no default
     // suffix, so a name typed without an extension stays as typed.
     dialog.setDefaultSuffix(QString());
@@ -98,6 +99,11 @@ std::optional<std::string> Qt_host::Ask_save_file_name(const std::string& propos
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty()) return std::nullopt;
     return chosen.first().toStdString();
+}
+
+void Qt_host::Information(const std::string& caption, const std::string& text)
+{
+    Show_box(QMessageBox::Information, QString::fromStdString(caption), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void Qt_host::Print_text(const std::string& text)

@@ -16,13 +16,17 @@ public:
     bool Confirm(const std::string& text) override;
     // Error icon, the executable's file name as caption, OK.
     void Error_box(const std::string& text) override;
-    // From the system locale (LC_ALL, LC_NUMERIC, LANG); a separator that is
-    // not a single ASCII character falls back to the point.
+    // The environment's numeric locale under the rule both programs share
+    // (locale_separator.h).
     char Decimal_separator() const override;
     // Proposes proposed_name; opens in its folder when it has one, otherwise
     // in the current folder.
     std::optional<std::string> Ask_save_file_name(const std::string& proposed_name) override;
+    std::optional<std::string> Ask_save_file_name_of_type(const std::string& proposed_name,
+                                                          const std::string& name_filter) override;
     void Print_text(const std::string& text) override;
+    // Information icon, caption, OK.
+    void Information(const std::string& caption, const std::string& text) override;
 };
 
 } // namespace platform_qt

@@ -4,6 +4,7 @@
 // reading what the last run stored, and the two ways of ending.
 
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include <memory>
 
 #include "TemplateResults.h"
+#include "form_parts.h"
 #include "quentar_Form.h"
 #include "recorder.h"
 #include "worksheet_probe.h"
@@ -137,6 +139,7 @@ private slots:
         QCOMPARE(lines.value(difference + 5).contains("95% CI"), limits_on_difference);
         QVERIFY(lines.contains(Classical));
         QCOMPARE(File_content(), QByteArray("100 15 100 15 0.5 20 60 100 "));
+        QCOMPARE(Test_choice, unstandardized ? 1 : 2);
         // The worksheet waits in field 1 while it is hidden.
         QCOMPARE(frmTemplate->focusWidget(), Field(1));
     }
@@ -359,6 +362,53 @@ private slots:
         QStringList seen;
         for (const auto& text : place->recorder.Texts(Kind::Confirm)) seen << QString::fromStdString(text);
         QCOMPARE(seen, asked);
+    }
+
+    void bothWindowsStayInsideTheScreensFreeArea_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<bool>("centred");
+        // 1024 x 600 with a 40-pixel panel: both windows are taller than the
+        // room left, so their tops (the title bars) go to the area's top.
+        QTest::newRow("1024x600, panel below") << QRect(0, 0, 1024, 560) << false;
+        QTest::newRow("1024x600, panel above") << QRect(0, 40, 1024, 560) << false;
+        QTest::newRow("1024x600, panel at the left") << QRect(40, 0, 984, 600) << true;
+        QTest::newRow("second screen to the right") << QRect(1920, 0, 1024, 560) << false;
+        QTest::newRow("roomy screen") << QRect(0, 0, 1920, 1040) << true;
+    }
+
+    void bothWindowsStayInsideTheScreensFreeArea()
+    {
+        QFETCH(QRect, area);
+        QFETCH(bool, centred);
+        platform_qt::Simulate_available_area(area);
+        struct Restore {
+            ~Restore() { platform_qt::Simulate_available_area(std::nullopt); }
+        } restore;
+        Start();
+        Fill(Worked_example);
+        Compute();
+        QTRY_VERIFY(frmTemplateResults->isVisible());
+
+        for (QWidget* window : {static_cast<QWidget*>(frmTemplate), static_cast<QWidget*>(frmTemplateResults)}) {
+            const QRect frame = window->frameGeometry();
+            const QString name = window->objectName();
+            QVERIFY2(frame.top() >= area.top() && frame.left() >= area.left() && frame.right() <= area.right(),
+                     qPrintable(name));
+            if (centred) {
+                QVERIFY2(frame.bottom() <= area.bottom(), qPrintable(name));
+                // Within the few pixels of a frame not known before the first showing.
+                QVERIFY2((frame.center() - area.center()).manhattanLength() <= 4, qPrintable(name));
+            } else {
+                QCOMPARE(frame.top(), area.top());
+            }
+        }
+        // The fixed client sizes stay; the viewer's menu can be reached.
+        QCOMPARE(frmTemplate->size(), QSize(792, 573));
+        QCOMPARE(frmTemplateResults->centralWidget()->size(), QSize(792, 554));
+        const QWidget* menu = frmTemplateResults->menuBar();
+        const QRect menu_on_screen(menu->mapToGlobal(QPoint(0, 0)), menu->size());
+        QVERIFY(area.contains(menu_on_screen));
     }
 };
 

@@ -6,7 +6,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QLocale>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,7 +18,9 @@
 #include <QtTest>
 
 #include "application.h"
+#include "locale_separator.h"
 #include "qt_host.h"
+#include "translations.h"
 #include "recorder.h"
 
 namespace {
@@ -102,6 +106,9 @@ private slots:
     void save_dialog_opens_in_the_folder_of_a_full_path();
     void cancelled_save_dialog_gives_nothing();
     void decimal_separator_follows_the_system_locale();
+    void decimal_rule_agrees_with_the_toolkits_locale_data();
+    void save_dialog_of_another_type_filters_for_it();
+    void dialogs_read_german_under_a_german_locale();
 };
 
 void Qt_host_test::message_boxes_data()
@@ -230,6 +237,63 @@ void Qt_host_test::decimal_separator_follows_the_system_locale()
     const QByteArray expected = qgetenv("EXPECTED_DECIMAL_SEPARATOR");
     if (expected.size() != 1) QSKIP("runs under CTest, which sets LC_ALL and the expected separator");
     QCOMPARE(platform_qt::Qt_host().Decimal_separator(), expected.at(0));
+}
+
+void Qt_host_test::decimal_rule_agrees_with_the_toolkits_locale_data()
+{
+    // The rule is plain C++ for the command-line program; the desktop used to
+    // ask the toolkit, and must still print what it printed for every locale
+    // the toolkit knows, generated on the machine or not.
+    const auto locales = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 100);
+    for (const QLocale& locale : locales) {
+        for (const QString& name : {locale.name(), locale.name() + ".UTF-8"}) {
+            const QString point = QLocale(name).decimalPoint();
+            const char expected = point == QStringLiteral(",") ? ',' : '.';
+            QVERIFY2(platform::Decimal_separator_of_locale(name.toStdString()) == expected, qPrintable(name));
+        }
+    }
+}
+
+void Qt_host_test::save_dialog_of_another_type_filters_for_it()
+{
+    platform_qt::Qt_host host;
+    QStringList filters;
+    QString proposed;
+    Handle_next_modal<QFileDialog>([&](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        proposed = dialog->selectedFiles().value(0);
+        dialog->reject();
+    });
+    QVERIFY(!host.Ask_save_file_name_of_type("results.pdf", "*.pdf").has_value());
+    QCOMPARE(filters, QStringList{"*.pdf"});
+    QCOMPARE(QFileInfo(proposed).fileName(), QString("results.pdf"));
+}
+
+void Qt_host_test::dialogs_read_german_under_a_german_locale()
+{
+    if (qgetenv("EXPECT_GERMAN_DIALOGS") != "1") QSKIP("runs under CTest, which sets LANG=de_DE.UTF-8");
+    QVERIFY(platform_qt::Load_toolkit_translations(*QCoreApplication::instance()));
+    platform_qt::Qt_host host;
+    QStringList buttons;
+    // Qt's own dialog, never the desktop's: the offscreen platform has none.
+    auto handled = Handle_next_modal<QFileDialog>([&](QFileDialog* dialog) {
+        for (const QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+            buttons << button->text().remove('&');
+        dialog->reject();
+    });
+    host.Ask_save_file_name("results.txt");
+    QVERIFY(*handled);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Abbrechen", "Speichern"}));
+
+    QString message_button;
+    Handle_next_modal<QMessageBox>([&](QMessageBox* box) {
+        message_button = box->button(QMessageBox::No)->text().remove('&');
+        box->reject();
+    });
+    host.Confirm("Programm beenden?");
+    QCOMPARE(message_button, QString("Nein"));
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,116 @@
+#include "covariate_deficit_test.h"
+
+#include <cmath>
+
+#include "Raruzid_Izivid_Oravuv.h"
+#include "confidence_limits.h"
+
+namespace analysis {
+
+namespace {
+
+constexpr double Sqrt_half = 0.70710678118654752440;
+
+// Phi through erfc keeps its relative accuracy far into the lower tail,
+// where the percentage limits of a marked deficit lie.
+double Phi(double z) { return 0.5 * std::erfc(-z * Sqrt_half); }
+
+void Raise_if(bool failed, const std::string& what)
+{
+    if (failed) throw ECovariate_model_error(what);
+}
+
+struct Levels {
+    long double lower, upper;
+};
+
+// The levels of the noncentrality search for the two limits. The default
+// level takes the analysis's own constants, so that the figures equal the
+// dissociation analysis's to the last bit.
+Levels Levels_of(double level)
+{
+    if (level == 0.95) return {Lower_limit_level, Upper_limit_level};
+    return {(1.0L + level) / 2, (1.0L - level) / 2};
+}
+
+// Without covariates: the abnormality limits exactly as the deficit test
+// finds them, and Z-CC's limits as the extras derive them from the same
+// deltas (a limit the search spared is searched here). v is formed as the
+// deficit test forms it, sqrt(n) (score - mean) / sd, to the last bit.
+void Limits_without_covariates(const Covariate_model& model, double difference, Levels levels, Covariate_deficit& d)
+{
+    const int n = model.n;
+    const double root_n = std::sqrt(static_cast<double>(n));
+    const double v = root_n * difference / model.s;
+    const auto limit = [&](long double q, double& pct, double& z) {
+        const Limit found = Abnormality_limit(n, v, q);
+        pct = found.percent;
+        const long double delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
+        z = static_cast<double>(delta / root_n);
+    };
+    limit(levels.lower, d.pct.lower, d.z.lower);
+    limit(levels.upper, d.pct.upper, d.z.upper);
+}
+
+void Limits_with_covariates(const Covariate_model& model, double c, Levels levels, Covariate_deficit& d)
+{
+    const double root_theta = std::sqrt(d.theta);
+    const double v = c / root_theta;
+    const auto limit = [&](long double q, double& pct, double& z) {
+        z = static_cast<double>(Noncentrality_limit(model.df, v, q)) * root_theta;
+        pct = 100 * Phi(z);
+    };
+    limit(levels.lower, d.pct.lower, d.z.lower);
+    limit(levels.upper, d.pct.upper, d.z.upper);
+}
+
+// The tail beyond |t|, as the deficit test forms its one-tailed p.
+double Tail_beyond(double t, int df) { return 1 - Raruzid_Izivid_Oravuv::Student_t_cdf(df, std::fabs(t)); }
+
+} // namespace
+
+double P_value(double t, int df, Alternative alternative)
+{
+    const double beyond = Tail_beyond(t, df);
+    switch (alternative) {
+    case Alternative::less:
+        return t < 0 ? beyond : 1 - beyond;
+    case Alternative::greater:
+        return t > 0 ? beyond : 1 - beyond;
+    case Alternative::two_sided:
+        break;
+    }
+    return std::fmin(1.0, 2 * beyond);
+}
+
+Covariate_deficit Covariate_deficit_test(const Covariate_model& model, double y0, const Vector& x0,
+                                         const Test_options& options)
+{
+    Raise_if(!(options.level >= 0.5 && options.level <= 0.999), "Das Niveau muss zwischen 0,5 und 0,999 liegen.");
+    Raise_if(!std::isfinite(y0), "Der Testwert des Patienten ist keine endliche Zahl.");
+    for (const double x : x0) Raise_if(!std::isfinite(x), "Eine Kovariate des Patienten ist keine endliche Zahl.");
+    Covariate_deficit d;
+    d.n = model.n;
+    d.k = model.k;
+    d.df = model.df;
+    d.predicted = model.Predicted(x0);
+    d.s = model.s;
+    d.theta = model.Theta(x0);
+    d.extrapolated = model.Extrapolated(x0);
+    // Without covariates the deficit test's own form of sqrt(1 + 1/n).
+    const double spread = model.k == 0 ? std::sqrt((d.n + 1.0) / d.n) : std::sqrt(1 + d.theta);
+    d.t = (y0 - d.predicted) / (d.s * spread);
+    Raise_if(!std::isfinite(d.t), "Der Abstand des Patienten von der Vorhersage ist zu groß.");
+    d.p = P_value(d.t, d.df, options.alternative);
+    const double beyond = Tail_beyond(d.t, d.df);
+    d.pct.value = d.t >= 0 ? 100 * (1 - beyond) : 100 * beyond;
+    d.z.value = (y0 - d.predicted) / d.s;
+    const Levels levels = Levels_of(options.level);
+    if (model.k == 0)
+        Limits_without_covariates(model, y0 - d.predicted, levels, d);
+    else
+        Limits_with_covariates(model, d.z.value, levels, d);
+    return d;
+}
+
+} // namespace analysis

@@ -1,0 +1,51 @@
+#pragma once
+// The exact test of a patient's score against the score predicted from the
+// patient's covariates by a regression fitted to the controls (k
+// covariates), with the effect size and the percentage of controls below:
+//   t = (y0 - yhat) / (s sqrt(1 + theta)) on df = n - k - 1,
+//   p from t per the alternative, percentage = 100 P(T_df < t),
+//   effect size c = (y0 - yhat) / s, its interval from the noncentrality
+//   delta with P(T_df(delta) <= c / sqrt(theta)) at the two levels, the
+//   limits delta sqrt(theta), the percentage limits 100 Phi(delta sqrt(theta)).
+// With k = 0 this is the deficit test on one task (theta = 1/n), and then its
+// figures are computed exactly as that test's, to the last bit.
+//
+// Weak where the noncentral t search is (limits far beyond 6.5 standard
+// deviates): see confidence_limits.h. The model's own weakness (near
+// collinear covariates) is in covariate_model.h.
+
+#include "analysis_types.h"
+#include "covariate_model.h"
+
+namespace analysis {
+
+struct Test_options {
+    Alternative alternative = Alternative::less;
+    // Of the intervals, between 0.5 and 0.999.
+    double level = 0.95;
+};
+
+struct Covariate_deficit {
+    int n = 0, k = 0, df = 0;
+    double predicted = 0;
+    double s = 0;     // standard error of estimate
+    double theta = 0; // 1/n when k = 0
+    double t = 0;
+    double p = 0;     // per the alternative
+    // Percentage of controls below the patient, with its interval.
+    Interval_estimate pct;
+    // Effect size c (Z-CC with k = 0), with its interval.
+    Interval_estimate z;
+    bool extrapolated = false;
+};
+
+// Throws ECovariate_model_error for a non-finite score or covariate or a
+// level outside its range, and ESearch_range_error when a limit cannot be
+// searched.
+Covariate_deficit Covariate_deficit_test(const Covariate_model& model, double y0, const Vector& x0,
+                                         const Test_options& options = {});
+
+// The p of a t value on df per the alternative.
+double P_value(double t, int df, Alternative alternative);
+
+} // namespace analysis

@@ -1,0 +1,274 @@
+#include "command_parts.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "csv_reader.h"
+#include "named_columns.h"
+#include "norms_file.h"
+#include "numbers.h"
+#include "progress.h"
+#include "row_errors.h"
+#include "run_time_errors.h"
+
+namespace cli {
+
+namespace {
+
+// --control MEAN,SD,N as one variable.
+analysis::Control_summary Summary_of_figures(const std::string& text)
+{
+    const auto parts = Names_of(text);
+    std::vector<double> figures;
+    for (const auto& part : parts)
+        if (const auto number = Parse_number(part)) figures.push_back(*number);
+    if (parts.size() != 3 || figures.size() != 3)
+        throw Command_error("--control: three numbers are needed (MEAN,SD,N), not \"" + text + "\"");
+    if (figures[2] != std::floor(figures[2]) || figures[2] < 2 || figures[2] > 1e9)
+        throw Command_error("--control: N must be a whole number of at least 2");
+    analysis::Control_summary summary;
+    summary.n = static_cast<int>(figures[2]);
+    summary.means = {figures[0]};
+    summary.sds = {figures[1]};
+    summary.correlations = analysis::Matrix::Identity(1);
+    return summary;
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const auto& name : names) text += (text.empty() ? "\"" : ", \"") + name + "\"";
+    return text;
+}
+
+} // namespace
+
+std::ifstream Open_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw Command_error(path + ": " + std::strerror(errno));
+    return in;
+}
+
+std::uint64_t File_size(const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+std::vector<std::string> Names_of(const std::string& list)
+{
+    std::vector<std::string> names;
+    if (Trimmed(list).empty()) return names;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = list.find(',', start);
+        names.push_back(Trimmed(std::string_view(list).substr(start, end - start)));
+        if (end == std::string::npos) return names;
+        start = end + 1;
+    }
+}
+
+Table_output::Table_output(const std::string& path, std::ostream& out)
+{
+    if (path.empty() || path == "-") {
+        sink = [&out](std::string_view bytes) { out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())); };
+        return;
+    }
+    try {
+        file = std::make_unique<platform::Replacing_file>(path);
+    } catch (const platform::EInOutError& e) {
+        throw Command_error(path + ": " + e.what());
+    }
+    sink = [this, path](std::string_view bytes) {
+        try {
+            file->Write(bytes);
+        } catch (const platform::EInOutError& e) {
+            throw Command_error(path + ": " + e.what());
+        }
+    };
+}
+
+void Table_output::Commit()
+{
+    if (!file) return;
+    try {
+        file->Commit();
+    } catch (const platform::EInOutError& e) {
+        throw Command_error(file->Path() + ": " + e.what());
+    }
+}
+
+CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest)
+{
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const auto value = Parse_whole_number(text);
+            if (value && *value >= smallest && *value <= largest) return {};
+            return "a whole number from " + std::to_string(smallest) + " to " + std::to_string(largest) +
+                   " is needed, not \"" + text + "\"";
+        },
+        "");
+}
+
+CLI::Validator Number_from(double smallest, double largest)
+{
+    return CLI::Validator(
+        [=](std::string& text) -> std::string {
+            const auto value = Parse_number(text);
+            if (value && *value >= smallest && *value <= largest) return {};
+            return "a number from " + Shortest_text(smallest) + " to " + Shortest_text(largest) +
+                   " is needed, not \"" + text + "\"";
+        },
+        "");
+}
+
+analysis::Alternative Alternative_of(const std::string& name)
+{
+    if (name == "greater") return analysis::Alternative::greater;
+    if (name == "two-sided") return analysis::Alternative::two_sided;
+    return analysis::Alternative::less;
+}
+
+std::string Alternative_name(analysis::Alternative alternative)
+{
+    switch (alternative) {
+    case analysis::Alternative::greater:
+        return "greater";
+    case analysis::Alternative::two_sided:
+        return "two-sided";
+    case analysis::Alternative::less:
+        break;
+    }
+    return "less";
+}
+
+Covariate_controls Load_covariate_controls(const Control_source_options& source,
+                                           const std::vector<std::string>& tasks,
+                                           const std::vector<std::string>& covariates, std::ostream& err)
+{
+    Covariate_controls controls;
+    controls.tasks = tasks;
+    controls.covariates = covariates;
+    std::vector<std::string> names = tasks;
+    names.insert(names.end(), covariates.begin(), covariates.end());
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (Lower_case(names[i]) == Lower_case(names[j]))
+                throw Command_error("the variable \"" + names[i] + "\" is named twice among the tasks and covariates");
+    for (size_t i = 0; i < covariates.size(); ++i)
+        controls.covariate_indexes.push_back(static_cast<int>(tasks.size() + i));
+
+    std::string where;
+    if (!source.control.empty()) {
+        where = "--control";
+        controls.summary = Summary_of_figures(source.control);
+    } else if (!source.controls.empty()) {
+        where = source.controls;
+        std::ifstream in = Open_file(source.controls);
+        Raw_rows raw;
+        try {
+            raw = Read_raw_rows(in, source.controls, names);
+        } catch (const Input_error& e) {
+            throw Command_error(e.what());
+        } catch (const Csv_error& e) {
+            throw Command_error(source.controls + ": " + e.what());
+        }
+        err << source.controls << ": " << raw.rows.size() << " controls from the columns " << Joined(names) << "; "
+            << raw.dropped << (raw.dropped == 1 ? " row" : " rows")
+            << " dropped for a missing or non-numeric value\n";
+        controls.summary = analysis::Summary_of_rows(raw.rows);
+    } else {
+        where = source.norms;
+        std::ifstream in = Open_file(source.norms);
+        Named_summary norms;
+        try {
+            norms = Read_norms(in, source.norms);
+        } catch (const Input_error& e) {
+            throw Command_error(e.what());
+        }
+        // The variables asked for, in their order.
+        std::vector<int> picked;
+        for (const auto& name : names) {
+            const auto index = norms.Index(name);
+            if (!index) throw Command_error(source.norms + ": no variable \"" + name + "\" in the norms");
+            picked.push_back(*index);
+        }
+        analysis::Control_summary& s = controls.summary;
+        const int p = static_cast<int>(picked.size());
+        s.n = norms.summary.n;
+        s.correlations = analysis::Matrix(p, p);
+        for (int i = 0; i < p; ++i) {
+            s.means.push_back(norms.summary.means[picked[i]]);
+            s.sds.push_back(norms.summary.sds[picked[i]]);
+            for (int j = 0; j < p; ++j) s.correlations(i, j) = norms.summary.correlations(picked[i], picked[j]);
+        }
+    }
+    try {
+        analysis::Check_summary(controls.summary);
+    } catch (const analysis::ECovariate_model_error& e) {
+        throw Command_error(where + ": " + e.what());
+    }
+    return controls;
+}
+
+analysis::Covariate_model Fit_task(const Covariate_controls& controls, int task)
+{
+    try {
+        return analysis::Fit_covariate_model(controls.summary, task, controls.covariate_indexes);
+    } catch (const analysis::ECovariate_model_error& e) {
+        throw Command_error("the control sample, task \"" + controls.tasks[task] + "\": " + e.what());
+    }
+}
+
+int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, std::ostream& out, std::ostream& err,
+                        const Environment& env)
+{
+    std::ifstream in = Open_file(table.patients);
+    Table_output output(table.output, out);
+    const auto writer = Make_table_writer(table.format, output.sink);
+    Progress progress(err, env.show_progress, File_size(table.patients));
+    long failed = 0;
+    try {
+        Patient_rows patients(in, table.patients, table.names);
+        writer->Begin_columns(table.columns, table.json_members);
+        while (patients.Next()) {
+            analysis::Vector values;
+            std::string error;
+            for (size_t i = 0; i < table.names.size() && error.empty(); ++i) {
+                const auto value = patients.Number(i, error);
+                if (value)
+                    values.push_back(*value);
+                else
+                    err << patients.Location(i) << ": " << error << '\n';
+            }
+            std::vector<Cell> row;
+            if (error.empty()) {
+                if (const auto analysis_error = Row_error_of([&] { row = cells.computed(patients, values); })) {
+                    error = *analysis_error;
+                    err << patients.Location(0) << ": " << error << '\n';
+                }
+            }
+            if (!error.empty()) {
+                ++failed;
+                row = cells.failed(patients.Id(), error);
+            }
+            writer->Row(row);
+            progress.Update(patients.Rows(), patients.Bytes_read());
+        }
+        writer->End();
+        progress.Finish(patients.Rows(), patients.Bytes_read());
+    } catch (const Input_error& e) {
+        throw Command_error(e.what());
+    } catch (const Csv_error& e) {
+        throw Command_error(table.patients + ": " + e.what());
+    }
+    output.Commit();
+    out.flush();
+    return failed > 0 ? Exit_rows_failed : Exit_all_computed;
+}
+
+} // namespace cli

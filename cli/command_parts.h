@@ -1,0 +1,112 @@
+#pragma once
+// What the subcommands with covariates share: their run errors, opening
+// input files, the table's destination (standard output, or a file replaced
+// only when the run succeeds), option texts as typed values, and the control
+// sample from --control, --controls or --norms.
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "covariate_model.h"
+#include "named_columns.h"
+#include "program.h"
+#include "replacing_file.h"
+#include "table.h"
+
+namespace cli {
+
+// A failure that ends a subcommand with status 1; the message is complete.
+class Command_error : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::ifstream Open_file(const std::string& path);
+std::uint64_t File_size(const std::string& path);
+
+// The names of a comma-separated list, trimmed; none for the empty text.
+std::vector<std::string> Names_of(const std::string& list);
+
+// The table's destination: standard output for "" or "-", else a file that
+// replaces its destination at Commit.
+class Table_output {
+public:
+    Table_output(const std::string& path, std::ostream& out);
+    // The file is replaced only now; before, it is left as it was.
+    void Commit();
+
+    Sink sink;
+
+private:
+    std::unique_ptr<platform::Replacing_file> file;
+};
+
+// Validators of option texts.
+CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest);
+CLI::Validator Number_from(double smallest, double largest);
+
+// "less", "greater" or "two-sided" and back.
+analysis::Alternative Alternative_of(const std::string& name);
+std::string Alternative_name(analysis::Alternative alternative);
+
+// Where the control sample of a covariate analysis comes from, as typed.
+struct Control_source_options {
+    std::string control;  // --control MEAN,SD,N (one task, no covariates)
+    std::string controls; // --controls FILE of raw scores
+    std::string norms;    // --norms FILE.json
+};
+
+// The control sample over the tasks and then the covariates, in that order.
+struct Covariate_controls {
+    analysis::Control_summary summary;
+    std::vector<std::string> tasks;
+    std::vector<std::string> covariates;
+    std::vector<int> covariate_indexes; // into summary, after the tasks
+};
+
+// Reads and checks the control sample: tasks first, then covariates; a note
+// on the rows taken from raw scores goes to err. Throws Command_error.
+Covariate_controls Load_covariate_controls(const Control_source_options& source,
+                                           const std::vector<std::string>& tasks,
+                                           const std::vector<std::string>& covariates, std::ostream& err);
+
+// The model of task number task (0 for the first) on the covariates; the
+// control sample's own problems throw Command_error.
+analysis::Covariate_model Fit_task(const Covariate_controls& controls, int task);
+
+// A table of one row per patient, from the patients' named columns.
+struct Patient_table {
+    std::string patients;             // the file
+    std::vector<std::string> names;   // its columns read, in order
+    std::vector<std::string> columns; // of the table
+    std::string json_members;         // see Table_writer::Begin_columns
+    Table_format format = Table_format::csv;
+    std::string output;
+};
+
+struct Row_cells_of {
+    // The cells of a row whose columns all read as numbers (in the order of
+    // the names). It may throw the analysis's own errors (see row_errors.h):
+    // then the row fails with that reason.
+    std::function<std::vector<Cell>(const Patient_rows& row, const analysis::Vector& values)> computed;
+    // The cells of a row that failed.
+    std::function<std::vector<Cell>(const std::string& id, const std::string& error)> failed;
+};
+
+// Writes the table, row by row, with "FILE:LINE:COLUMN: reason" on err for
+// each failed row and the progress on a terminal; the output file appears
+// only when the run succeeds. Returns the exit status; throws Command_error
+// for a failure that ends the run.
+int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, std::ostream& out, std::ostream& err,
+                        const Environment& env);
+
+} // namespace cli

@@ -1,0 +1,163 @@
+#include "covariate_dissociation.h"
+
+#include <nlohmann/json.hpp>
+
+#include "bayesian_covariate_deficit.h"
+#include "bayesian_covariate_difference.h"
+#include "covariate_deficit_test.h"
+
+namespace cli {
+
+namespace {
+
+using analysis::Alternative;
+
+constexpr double Alpha = 0.05;
+
+// Independent streams for the three Bayesian tests of a row, derived from
+// the seed by the finalizer of the splitmix64 generator: streams 1 and 2 for
+// the deficit tests on X and Y, 0 (the seed itself) for the difference test.
+std::uint64_t Stream_seed(std::uint64_t seed, std::uint64_t stream)
+{
+    if (stream == 0) return seed;
+    std::uint64_t z = seed + stream * 0x9E3779B97F4A7C15ULL;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// The patient's own side: a one-tailed p as the dissociation table gives it.
+Alternative Side_of(double score, double predicted) { return score < predicted ? Alternative::less : Alternative::greater; }
+
+struct Row {
+    analysis::Covariate_deficit x, y;
+    std::optional<analysis::Bayesian_covariate_deficit> bayes_x, bayes_y;
+    std::optional<analysis::Bayesian_difference> difference;
+};
+
+Row Compute_row(const analysis::Two_task_model& model, double x0, double y0, const analysis::Vector& covariates,
+                const std::optional<analysis::Draw_options>& extras)
+{
+    Row row;
+    const analysis::Test_options side_x{Side_of(x0, model.x.Predicted(covariates)), 0.95};
+    const analysis::Test_options side_y{Side_of(y0, model.y.Predicted(covariates)), 0.95};
+    row.x = analysis::Covariate_deficit_test(model.x, x0, covariates, side_x);
+    row.y = analysis::Covariate_deficit_test(model.y, y0, covariates, side_y);
+    if (extras) {
+        analysis::Draw_options stream = *extras;
+        stream.seed = Stream_seed(extras->seed, 1);
+        row.bayes_x = analysis::Bayesian_covariate_deficit_test(model.x, x0, covariates, side_x, stream);
+        stream.seed = Stream_seed(extras->seed, 2);
+        row.bayes_y = analysis::Bayesian_covariate_deficit_test(model.y, y0, covariates, side_y, stream);
+        row.difference = analysis::Bayesian_covariate_difference_test(model, x0, y0, covariates, *extras);
+    }
+    return row;
+}
+
+Cell Verdict_of(const Row& row)
+{
+    if (!row.difference) return std::monostate();
+    const bool deficit_x = row.x.p < Alpha && row.x.t < 0;
+    const bool deficit_y = row.y.p < Alpha && row.y.t < 0;
+    const bool discrepancy = row.difference->p < Alpha;
+    if (deficit_x && deficit_y && discrepancy) return std::string("strong");
+    if (discrepancy && ((deficit_y && row.x.p > Alpha) || (deficit_x && row.y.p > Alpha)))
+        return std::string("classical");
+    return std::string("none");
+}
+
+void Add_estimate(std::vector<Cell>& cells, const analysis::Interval_estimate& e)
+{
+    cells.insert(cells.end(), {e.value, e.lower, e.upper});
+}
+
+std::vector<Cell> Row_cells(const std::string& id, const Row* row, const std::string& error, bool extras)
+{
+    const size_t columns = Column_names(extras).size();
+    std::vector<Cell> cells = {id};
+    if (!row) {
+        cells.resize(columns);
+        cells.back() = error;
+        return cells;
+    }
+    cells.insert(cells.end(), {row->x.z.value, row->y.z.value});
+    // The classical difference test's columns: test, t, df, p, pct and limits.
+    cells.insert(cells.end(), 7, std::monostate());
+    for (const auto* d : {&row->x, &row->y}) cells.insert(cells.end(), {d->t, d->p, d->pct.value, d->pct.lower, d->pct.upper});
+    cells.push_back(Verdict_of(*row));
+    if (extras) {
+        Add_estimate(cells, row->x.z);
+        Add_estimate(cells, row->y.z);
+        for (const auto* b : {&*row->bayes_x, &*row->bayes_y}) {
+            cells.emplace_back(b->p);
+            Add_estimate(cells, b->pct);
+            cells.insert(cells.end(), {b->z.lower, b->z.upper});
+        }
+        const analysis::Bayesian_difference& d = *row->difference;
+        Add_estimate(cells, d.zdcc);
+        cells.emplace_back(d.p);
+        Add_estimate(cells, d.pct);
+        cells.emplace_back(d.draws);
+        cells.emplace_back(d.seed);
+    }
+    cells.emplace_back(std::monostate());
+    return cells;
+}
+
+std::string Json_members(const Covariate_dissociation_options& options, int n)
+{
+    nlohmann::ordered_json members = {{"tasks", options.tasks}, {"covariates", options.covariates}, {"n", n}};
+    std::string text = members.dump();
+    text = text.substr(1, text.size() - 2);
+    if (options.extras)
+        text += ",\"draws\":" + std::to_string(options.extras->draws) + ",\"seed\":" +
+                std::to_string(options.extras->seed) + ",\"prior\":" +
+                nlohmann::json(Prior_name(options.extras->prior)).dump();
+    return text;
+}
+
+} // namespace
+
+int Run_covariate_dissociation(const Covariate_dissociation_options& options, std::ostream& out, std::ostream& err,
+                               const Environment& env)
+{
+    if (options.tasks.size() != 2) throw Command_error("--tasks: two task names are needed (X,Y)");
+    const Covariate_controls controls = Load_covariate_controls(options.source, options.tasks, options.covariates, err);
+    analysis::Two_task_model model;
+    model.x = Fit_task(controls, 0);
+    model.y = Fit_task(controls, 1);
+    try {
+        model.residual_r = analysis::Residual_correlation(controls.summary, 0, 1, controls.covariate_indexes);
+    } catch (const analysis::ECovariate_model_error& e) {
+        throw Command_error(std::string("the control sample: ") + e.what());
+    }
+
+    Patient_table table;
+    table.patients = options.patients;
+    table.names = options.tasks;
+    table.names.insert(table.names.end(), options.covariates.begin(), options.covariates.end());
+    table.columns = Column_names(options.extras.has_value());
+    table.json_members = Json_members(options, model.x.n);
+    table.format = options.format;
+    table.output = options.output;
+    Row_cells_of cells;
+    cells.computed = [&](const Patient_rows& patient, const analysis::Vector& values) {
+        const analysis::Vector covariates(values.begin() + 2, values.end());
+        const Row row = Compute_row(model, values[0], values[1], covariates, options.extras);
+        if (row.x.extrapolated)
+            err << patient.Location(2) << ": a covariate lies "
+                << (model.x.ranges.empty() ? "more than 2.5 SD from the controls' mean" : "outside the controls' range")
+                << "; the predicted scores are extrapolated\n";
+        if (row.difference && row.difference->tries_exhausted)
+            err << patient.Location(0) << ": the calibrated prior kept only " << row.difference->draws << " of "
+                << options.extras->draws << " draws in " << row.difference->tries
+                << " tries; the Bayesian difference test rests on the draws kept\n";
+        return Row_cells(patient.Id(), &row, {}, options.extras.has_value());
+    };
+    cells.failed = [&](const std::string& id, const std::string& error) {
+        return Row_cells(id, nullptr, error, options.extras.has_value());
+    };
+    return Write_patient_table(table, cells, out, err, env);
+}
+
+} // namespace cli

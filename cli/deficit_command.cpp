@@ -1,0 +1,225 @@
+#include "deficit_command.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "bayesian_covariate_deficit.h"
+#include "bayesian_tests.h"
+#include "command_parts.h"
+#include "numbers.h"
+
+namespace cli {
+
+namespace {
+
+const char* const Examples = R"(Examples:
+  talvern-cli deficit --control 100,15,20 patients.csv
+  talvern-cli deficit --norms norms.json --task memory --covariates age patients.csv
+  talvern-cli deficit --controls controls.csv --task memory --covariates age,education --bayes patients.csv
+  talvern-cli deficit --control 10,2,30 --task errors --alternative greater patients.csv
+
+patients.csv has a header row with the task's column (named by --task,
+default x), the covariates' columns and an optional id. --norms is a JSON
+file of summary figures:
+  {"n": 160, "variables": [{"name": "memory", "mean": 41.3, "sd": 13.2},
+                           {"name": "age", "mean": 63.8, "sd": 8.42}],
+   "correlations": [[1, -0.58], [-0.58, 1]]}
+
+Exit status: 0 every row computed, 2 some rows failed (their reason in the
+column error), 1 a usage error, a file error or a bad control sample (nothing
+written).)";
+
+struct Texts {
+    std::string patients, control, controls, norms, task = "x", covariates, alternative = "less", level = "0.95";
+    std::string format = "csv", output;
+    bool bayes = false;
+    std::string draws = std::to_string(analysis::Default_draws);
+    std::string seed = std::to_string(analysis::Default_seed);
+};
+
+// The options as typed values, converted once after parsing.
+struct Deficit_options {
+    std::string patients;
+    Control_source_options source;
+    std::string task;
+    std::vector<std::string> covariates;
+    analysis::Test_options test;
+    std::optional<analysis::Draw_options> bayes;
+    Table_format format = Table_format::csv;
+    std::string output;
+};
+
+Deficit_options Typed(const Texts& t)
+{
+    Deficit_options options;
+    options.patients = t.patients;
+    options.source = {t.control, t.controls, t.norms};
+    options.task = Trimmed(t.task);
+    options.covariates = Names_of(t.covariates);
+    options.test = {Alternative_of(t.alternative), Parse_number(t.level).value()};
+    if (t.bayes) {
+        analysis::Draw_options draws;
+        draws.draws = static_cast<int>(Parse_whole_number(t.draws).value());
+        draws.seed = Parse_whole_number(t.seed).value();
+        options.bayes = draws;
+    }
+    options.format = t.format == "json" ? Table_format::json : Table_format::csv;
+    options.output = t.output;
+    return options;
+}
+
+std::vector<std::string> Columns(bool bayes)
+{
+    std::vector<std::string> names = {"id", "task", "covariates", "n",      "df",     "predicted", "s",    "t",
+                                      "p",  "pct",  "pct_lo",     "pct_hi", "z",      "z_lo",      "z_hi", "extrapolated"};
+    if (bayes) names.insert(names.end(), {"b_p", "b_pct", "b_pct_lo", "b_pct_hi", "b_z_lo", "b_z_hi", "draws", "seed"});
+    names.push_back("error");
+    return names;
+}
+
+std::string Model_name(const std::vector<std::string>& covariates)
+{
+    std::string text;
+    for (const auto& name : covariates) text += (text.empty() ? "" : "+") + name;
+    return text;
+}
+
+std::vector<Cell> Failed_cells(const std::string& id, const Deficit_options& options, const std::string& error)
+{
+    std::vector<Cell> cells = {id, options.task, Model_name(options.covariates)};
+    cells.resize(Columns(options.bayes.has_value()).size());
+    cells.back() = error;
+    return cells;
+}
+
+std::vector<Cell> Computed_cells(const std::string& id, const Deficit_options& options,
+                                 const analysis::Covariate_deficit& d,
+                                 const std::optional<analysis::Bayesian_covariate_deficit>& bayes)
+{
+    std::vector<Cell> cells = {id, options.task, Model_name(options.covariates)};
+    cells.insert(cells.end(), {d.n, d.df, d.predicted, d.s, d.t, d.p, d.pct.value, d.pct.lower, d.pct.upper,
+                               d.z.value, d.z.lower, d.z.upper, std::string(d.extrapolated ? "yes" : "no")});
+    if (bayes)
+        cells.insert(cells.end(), {bayes->p, bayes->pct.value, bayes->pct.lower, bayes->pct.upper, bayes->z.lower,
+                                   bayes->z.upper, bayes->draws, bayes->seed});
+    cells.emplace_back(std::monostate());
+    return cells;
+}
+
+std::string Json_members(const Deficit_options& options, const analysis::Covariate_model& model)
+{
+    nlohmann::ordered_json members = {{"task", options.task},
+                                      {"covariates", options.covariates},
+                                      {"n", model.n},
+                                      {"alternative", Alternative_name(options.test.alternative)},
+                                      {"level", options.test.level}};
+    std::string text = members.dump();
+    text = text.substr(1, text.size() - 2);
+    if (options.bayes)
+        text += ",\"draws\":" + std::to_string(options.bayes->draws) + ",\"seed\":" + std::to_string(options.bayes->seed);
+    return text;
+}
+
+int Run(const Deficit_options& options, std::ostream& out, std::ostream& err, const Environment& env)
+{
+    const Covariate_controls controls = Load_covariate_controls(options.source, {options.task}, options.covariates, err);
+    const analysis::Covariate_model model = Fit_task(controls, 0);
+
+    Patient_table table;
+    table.patients = options.patients;
+    table.names = {options.task};
+    table.names.insert(table.names.end(), options.covariates.begin(), options.covariates.end());
+    table.columns = Columns(options.bayes.has_value());
+    table.json_members = Json_members(options, model);
+    table.format = options.format;
+    table.output = options.output;
+    Row_cells_of cells;
+    cells.computed = [&](const Patient_rows& row, const analysis::Vector& values) {
+        const double y0 = values[0];
+        const analysis::Vector x0(values.begin() + 1, values.end());
+        const auto exact = analysis::Covariate_deficit_test(model, y0, x0, options.test);
+        std::optional<analysis::Bayesian_covariate_deficit> bayes;
+        if (options.bayes) bayes = analysis::Bayesian_covariate_deficit_test(model, y0, x0, options.test, *options.bayes);
+        if (exact.extrapolated)
+            err << row.Location(1) << ": a covariate lies "
+                << (model.ranges.empty() ? "more than 2.5 SD from the controls' mean" : "outside the controls' range")
+                << "; the predicted score is extrapolated\n";
+        return Computed_cells(row.Id(), options, exact, bayes);
+    };
+    cells.failed = [&](const std::string& id, const std::string& error) { return Failed_cells(id, options, error); };
+    return Write_patient_table(table, cells, out, err, env);
+}
+
+} // namespace
+
+int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                        const Environment& env)
+{
+    CLI::App app("Tests one task per patient against a control sample: the deficit test, or with covariates the\n"
+                 "test of the obtained against the predicted score, with effect sizes and their intervals.",
+                 "talvern-cli deficit");
+    app.footer(Examples);
+    Texts t;
+    app.add_option("patients", t.patients, "CSV file of the patients (columns id, the task, the covariates)")
+        ->required()
+        ->type_name("FILE");
+    auto* control = app.add_option("--control", t.control, "Control mean, SD and size of the task, e.g. --control "
+                                                           "100,15,20 (a negative mean: --control=-3,1,20)")
+                        ->type_name("MEAN,SD,N");
+    auto* controls = app.add_option("--controls", t.controls, "CSV file of the controls' raw scores, one control "
+                                                              "per row, columns by name")
+                         ->type_name("FILE");
+    auto* norms =
+        app.add_option("--norms", t.norms, "JSON file of the controls' summary figures (see below)")->type_name("FILE");
+    control->excludes(controls)->excludes(norms);
+    controls->excludes(norms);
+    app.add_option("--task", t.task, "The task's column (patients, --controls) or variable (--norms); default x")
+        ->type_name("NAME");
+    auto* covariates = app.add_option("--covariates", t.covariates,
+                                      "Covariates by name, e.g. --covariates age,education (with --controls or "
+                                      "--norms)")
+                           ->type_name("NAME[,NAME...]");
+    covariates->excludes(control);
+    app.add_option("--alternative", t.alternative, "less (default: a deficit is a low score), greater (where "
+                                                   "higher is worse) or two-sided")
+        ->type_name("ALTERNATIVE")
+        ->check(CLI::IsMember({"less", "greater", "two-sided"}));
+    app.add_option("--level", t.level, "Level of the intervals, 0.5 to 0.999 (default 0.95)")
+        ->type_name("LEVEL")
+        ->check(Number_from(0.5, 0.999));
+    app.add_option("--format", t.format, "Table format: csv (default) or json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"csv", "json"}));
+    app.add_option("-o,--output", t.output, "Table file (default: standard output)")->type_name("FILE");
+    auto* bayes = app.add_flag("--bayes", t.bayes, "Add the Bayesian test (columns b_p ... seed)");
+    app.add_option("--draws", t.draws,
+                   "Draws of the Bayesian test, 1 to " + std::to_string(analysis::Max_draws) + " (default " +
+                       std::to_string(analysis::Default_draws) + ")")
+        ->type_name("N")
+        ->check(Whole_number_from(1, analysis::Max_draws))
+        ->needs(bayes);
+    app.add_option("--seed", t.seed, "Seed of the draws (default " + std::to_string(analysis::Default_seed) + ")")
+        ->type_name("N")
+        ->check(Whole_number_from(0, std::numeric_limits<std::uint64_t>::max()))
+        ->needs(bayes);
+    try {
+        app.parse(argc, argv);
+        if (t.control.empty() && t.controls.empty() && t.norms.empty())
+            throw CLI::RequiredError("--control, --controls or --norms");
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return Exit_all_computed;
+    } catch (const CLI::ParseError& e) {
+        err << "talvern-cli deficit: " << e.what() << "\nRun with --help for the options.\n";
+        return Exit_failure;
+    }
+    try {
+        return Run(Typed(t), out, err, env);
+    } catch (const Command_error& e) {
+        err << e.what() << '\n';
+    }
+    return Exit_failure;
+}
+
+} // namespace cli

@@ -1,0 +1,86 @@
+#include "norms_file.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "csv_reader.h"
+
+namespace cli {
+
+namespace {
+
+using nlohmann::json;
+
+const json& Member(const json& object, const std::string& name, const std::string& where)
+{
+    if (!object.is_object() || !object.contains(name)) throw Input_error(where + " has no member \"" + name + "\"");
+    return object.at(name);
+}
+
+double Number(const json& value, const std::string& what)
+{
+    if (!value.is_number()) throw Input_error(what + " is not a number");
+    const double number = value.get<double>();
+    if (!std::isfinite(number)) throw Input_error(what + " is not a finite number");
+    return number;
+}
+
+} // namespace
+
+std::optional<int> Named_summary::Index(const std::string& name) const
+{
+    for (size_t i = 0; i < names.size(); ++i)
+        if (Lower_case(names[i]) == Lower_case(Trimmed(name))) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+Named_summary Read_norms(std::istream& in, const std::string& file_name)
+{
+    try {
+        const json norms = json::parse(in);
+        Named_summary named;
+        analysis::Control_summary& s = named.summary;
+        const double n = Number(Member(norms, "n", "the file"), "\"n\"");
+        if (n != std::floor(n) || n < 2 || n > 1e9) throw Input_error("\"n\" must be a whole number of at least 2");
+        s.n = static_cast<int>(n);
+        const json& variables = Member(norms, "variables", "the file");
+        if (!variables.is_array() || variables.empty())
+            throw Input_error("\"variables\" must be a list of at least one variable");
+        for (size_t i = 0; i < variables.size(); ++i) {
+            const std::string where = "variable " + std::to_string(i + 1);
+            const json& name = Member(variables[i], "name", where);
+            if (!name.is_string() || name.get<std::string>().empty())
+                throw Input_error(where + ": \"name\" must be a text");
+            if (named.Index(name.get<std::string>()))
+                throw Input_error(where + ": the name \"" + name.get<std::string>() + "\" is given twice");
+            named.names.push_back(name.get<std::string>());
+            s.means.push_back(Number(Member(variables[i], "mean", where), where + ": \"mean\""));
+            const double sd = Number(Member(variables[i], "sd", where), where + ": \"sd\"");
+            if (!(sd > 0)) throw Input_error(where + ": \"sd\" must be positive");
+            s.sds.push_back(sd);
+        }
+        const int p = static_cast<int>(variables.size());
+        const json& rows = Member(norms, "correlations", "the file");
+        if (!rows.is_array() || static_cast<int>(rows.size()) != p)
+            throw Input_error("\"correlations\" must be a list of " + std::to_string(p) + " rows, one per variable");
+        s.correlations = analysis::Matrix(p, p);
+        for (int i = 0; i < p; ++i) {
+            if (!rows[i].is_array() || static_cast<int>(rows[i].size()) != p)
+                throw Input_error("row " + std::to_string(i + 1) + " of \"correlations\" must hold " +
+                                  std::to_string(p) + " numbers");
+            for (int j = 0; j < p; ++j)
+                s.correlations(i, j) = Number(rows[i][j], "row " + std::to_string(i + 1) + ", column " +
+                                                              std::to_string(j + 1) + " of \"correlations\"");
+        }
+        if (const std::string problem = analysis::Correlation_matrix_problem(s.correlations); !problem.empty())
+            throw Input_error(problem);
+        return named;
+    } catch (const json::exception& e) {
+        throw Input_error(file_name + ": not a JSON file of norms: " + e.what());
+    } catch (const Input_error& e) {
+        throw Input_error(file_name + ": " + e.what());
+    }
+}
+
+} // namespace cli

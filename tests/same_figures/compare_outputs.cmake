@@ -1,0 +1,18 @@
+# Runs the two builds of the figures printer and compares their outputs byte
+# for byte. -DPLAIN=... -DNATIVE=...
+execute_process(COMMAND ${PLAIN} OUTPUT_VARIABLE plain RESULT_VARIABLE plain_status)
+execute_process(COMMAND ${NATIVE} OUTPUT_VARIABLE native RESULT_VARIABLE native_status)
+if(NOT plain_status EQUAL 0 OR NOT native_status EQUAL 0)
+  message(FATAL_ERROR "a figures printer failed: ${plain_status}, ${native_status}")
+endif()
+if(plain STREQUAL "")
+  message(FATAL_ERROR "the figures printer printed nothing")
+endif()
+if(NOT plain STREQUAL native)
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/plain.txt "${plain}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/native.txt "${native}")
+  message(FATAL_ERROR "the -march=native build gives other figures; see plain.txt and native.txt in ${CMAKE_CURRENT_BINARY_DIR}")
+endif()
+string(REGEX MATCHALL "\n" lines "${plain}")
+list(LENGTH lines count)
+message(STATUS "${count} lines of figures agree")
