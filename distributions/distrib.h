@@ -25,8 +25,14 @@
 
 namespace distrib {
 
+#ifdef DISTRIB_ACCEPT_WIDER_LONG_DOUBLE
+// The browser page's WebAssembly build, whose long double is a 128-bit
+// software type: the page's own tests compare its figures with these.
+static_assert(std::numeric_limits<long double>::digits >= 64, "distrib needs at least 64 bits of long double");
+#else
 static_assert(std::numeric_limits<long double>::digits == 64,
               "distrib needs long double to be the 80-bit x87 extended type");
+#endif
 
 // A finite value that stands for an infinite end of a support or parameter range.
 inline constexpr long double Infinite_bound = 2147483647.0L;

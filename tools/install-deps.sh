@@ -16,6 +16,9 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   # talvern-cli: options, JSON output, CSV input.
   libcli11-dev nlohmann-json3-dev libcsv-dev
+  # The browser page: the core built to WebAssembly (emcc needs acorn from
+  # node-acorn), and its tests in headless chromium through Selenium.
+  emscripten node-acorn nodejs chromium chromium-driver python3-selenium
 )
 
 missing=()

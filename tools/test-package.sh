@@ -60,6 +60,8 @@ expected=(
   /usr/share/doc/talvern/changelog.gz
 )
 [ "$with_cli" = yes ] && expected+=(/usr/share/man/man1/talvern-cli.1.gz)
+# The browser page, where the tree has one.
+[ -d web ] && expected+=(/usr/share/talvern/web/talvern.html)
 for file in "${expected[@]}"; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done

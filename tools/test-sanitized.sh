@@ -24,8 +24,10 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stac
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 # The test lists are read by running the test programs while building, so
-# the sanitizer settings above hold for the build as well.
-cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Sanitized \
+# the sanitizer settings above hold for the build as well. The browser page
+# is left out: its WebAssembly build does not take these flags, and
+# ./test.sh tests it.
+cmake -S . -B build-sanitized -G Ninja -DCMAKE_BUILD_TYPE=Sanitized -DTALVERN_WEB=OFF \
   -DCMAKE_CXX_FLAGS="-O1 -g $sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
 cmake --build build-sanitized

@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+"""The page in Debian's chromium, headless, driven through chromium-driver:
+the worked example typed in gives the golden report, a bad field its warning,
+the extras their block, the picture its patient marker at the patient's z,
+"Speichern" the desktop's bytes; the control figures and the extras choice
+survive a reload; a case series gives talvern-cli's table and reports; and
+no request leaves the page.
+
+Environment: TALVERN_PAGE (build/web/talvern.html), GOLDEN_DIR, TALVERN_CLI
+(the native talvern-cli), TALVERN_TEST_DATA (this folder).
+"""
+
+import functools
+import http.server
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+from pathlib import Path
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+PAGE = Path(os.environ["TALVERN_PAGE"]).resolve()
+GOLDEN = Path(os.environ["GOLDEN_DIR"])
+CLI = os.environ["TALVERN_CLI"]
+DATA = Path(os.environ.get("TALVERN_TEST_DATA", Path(__file__).parent))
+
+WORKED_EXAMPLE = ["100", "15", "100", "15", "0.5", "20", "60", "100"]
+FIELD_IDS = ["txtInput1", "txtInput2", "txtInput3", "txtInput4", "txtInput5", "txtInput6", "txtInput7", "txtinput8"]
+
+
+def golden(name):
+    return (GOLDEN / name).read_text(encoding="utf-8")
+
+
+def desktop_bytes(text):
+    """A saved result file: Windows-1252, CR LF."""
+    return text.replace("\n", "\r\n").encode("cp1252")
+
+
+NUMBER = re.compile(r"-?\d+(?:\.\d+)?(?:e[-+]?\d+)?")
+
+
+def assert_same_figures(case, expected, actual):
+    """Equal texts, numbers allowed to differ in their last digits: the
+    module's C library rounds atan, sin, cos and exp differently in the last
+    bit for some arguments (see module.test.js)."""
+    case.assertEqual(NUMBER.sub("#", actual), NUMBER.sub("#", expected))
+    for e, a in zip(NUMBER.findall(expected), NUMBER.findall(actual)):
+        if e != a:
+            x, y = float(e), float(a)
+            case.assertLessEqual(abs(x - y), 1e-11 * max(abs(x), abs(y)) + 1e-13, f"{e} against {a}")
+
+
+class Quiet_handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+class Page_test(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.profile = tempfile.mkdtemp(prefix="talvern-chromium-")
+        cls.downloads = tempfile.mkdtemp(prefix="talvern-downloads-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = "/usr/bin/chromium"
+        for flag in ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--disable-dev-shm-usage", "--window-size=1024,600",
+                     f"--user-data-dir={cls.profile}"]:
+            options.add_argument(flag)
+        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+        cls.driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+        cls.driver.set_script_timeout(600)
+        cls.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                   {"behavior": "allow", "downloadPath": cls.downloads})
+        # German number formats, as for a German browser.
+        cls.driver.execute_cdp_cmd("Emulation.setLocaleOverride", {"locale": "de-DE"})
+        # What the browser loaded for itself before the page (its start page).
+        cls.driver.get_log("performance")
+        cls.requests = []
+        cls.page_addresses = {PAGE.as_uri()}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.collect_requests()
+        outside = [url for url in cls.requests if url not in cls.page_addresses and not url.startswith("blob:")]
+        cls.driver.quit()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+        shutil.rmtree(cls.downloads, ignore_errors=True)
+        # Checked here, after every other test has run in the same browser.
+        assert outside == [], f"requests left the page: {outside}"
+        print(f"network log: {len(cls.requests)} requests, all to the page itself or its own blobs")
+
+    @classmethod
+    def collect_requests(cls):
+        for entry in cls.driver.get_log("performance"):
+            message = json.loads(entry["message"])["message"]
+            if message["method"] == "Network.requestWillBeSent":
+                cls.requests.append(message["params"]["request"]["url"])
+
+    def open_page(self, clear_storage=True):
+        driver = self.driver
+        driver.get(PAGE.as_uri())
+        if clear_storage:
+            driver.execute_script("localStorage.clear()")
+            driver.get(PAGE.as_uri())
+        WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+
+    def set_locale(self, locale):
+        self.driver.execute_cdp_cmd("Emulation.setLocaleOverride", {})
+        self.driver.execute_cdp_cmd("Emulation.setLocaleOverride", {"locale": locale})
+
+    def field(self, k):
+        return self.driver.find_element(By.ID, FIELD_IDS[k])
+
+    def type_fields(self, texts):
+        for k, text in enumerate(texts):
+            field = self.field(k)
+            field.send_keys(Keys.CONTROL, "a")
+            field.send_keys(Keys.BACKSPACE)
+            field.send_keys(text)
+
+    def compute(self):
+        self.driver.find_element(By.ID, "cmdCompute").click()
+
+    def reports(self):
+        return [e.text for e in self.driver.find_elements(By.CSS_SELECTOR, "#reports .report-text")]
+
+    def report_text(self, index=-1):
+        # textContent keeps the blanks that .text would trim.
+        return self.driver.execute_script(
+            "const r = document.querySelectorAll('#reports .report-text'); return r[r.length - 1 + arguments[0] + 1].textContent;",
+            index if index < 0 else index - len(self.reports()))
+
+    def warnings(self):
+        return self.driver.find_element(By.ID, "warnings").get_attribute("textContent")
+
+    def wait_for_download(self, name, timeout=60):
+        path = Path(self.downloads) / name
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if path.exists() and not Path(str(path) + ".crdownload").exists():
+                return path.read_bytes()
+            time.sleep(0.2)
+        self.fail(f"{name} was not downloaded")
+
+    # ------------------------------------------------------------ worksheet
+
+    def test_worked_example_gives_the_golden_report(self):
+        self.open_page()
+        self.type_fields(WORKED_EXAMPLE)
+        self.compute()
+        self.assertEqual(self.report_text() + "\n", golden("worked_example_y100_revised_comma.txt"))
+        self.assertEqual(self.warnings(), "")
+        timings = self.driver.execute_script("return window.talvernTimings")
+        print(f"module ready {timings['moduleReady']:.0f} ms after the page's script started; "
+              f"worked example computed in {timings['lastCompute']:.1f} ms")
+
+    def test_bad_fields_show_the_worksheet_warnings(self):
+        self.open_page()
+        cases = [
+            ("a letter typed", 0, "1a", "EINGABE FEHLER\n\nBitte geben Sie nur numerische Daten ein.", "1"),
+            ("seven characters", 1, "1234567", "Maximum length of input is 6 characters.", "123456"),
+        ]
+        for name, k, typed, warning, kept in cases:
+            with self.subTest(name):
+                self.field(k).send_keys(typed)
+                self.assertEqual(self.warnings(), warning)
+                self.assertEqual(self.field(k).get_attribute("value"), kept)
+                self.field(k).clear()
+        texts = list(WORKED_EXAMPLE)
+        texts[4] = "1"
+        self.type_fields(texts)
+        self.compute()
+        self.assertIn("EINGABE FEHLER\n(  Korrelation zwischen Test X und Y der normativen Gruppe:  1,000  )", self.warnings())
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "txtInput5")
+        self.assertEqual(self.reports(), [])
+
+    def test_extras_block_and_choice_survive_a_reload(self):
+        self.open_page()
+        self.driver.find_element(By.ID, "mnuAppendExtras").click()
+        self.type_fields(WORKED_EXAMPLE)
+        self.driver.find_element(By.ID, "RadioButton2").click()
+        self.compute()
+        self.assertEqual(self.report_text() + "\n", golden("worked_example_y100_unstandardized_comma_extras.txt"))
+        self.open_page(clear_storage=False)
+        self.assertTrue(self.driver.find_element(By.ID, "mnuAppendExtras").is_selected())
+        self.assertEqual([self.field(k).get_attribute("value") for k in range(8)],
+                         ["100", "15", "100", "15", "0.5", "20", "", ""])
+        self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "txtInput7")
+        self.driver.find_element(By.ID, "btnclearData").click()
+        self.open_page(clear_storage=False)
+        self.assertEqual([self.field(k).get_attribute("value") for k in range(8)], [""] * 8)
+
+    def test_picture_marks_the_patient_at_their_z(self):
+        self.open_page()
+        self.type_fields(WORKED_EXAMPLE)
+        self.compute()
+        panels = self.driver.find_elements(By.CSS_SELECTOR, "#reports .report svg g.panel")
+        self.assertEqual([p.get_attribute("data-panel") for p in panels], ["x", "y", "difference"])
+        for panel, z in [(panels[0], -40 / 15), (panels[1], 0.0)]:
+            zmin, zmax = float(panel.get_attribute("data-zmin")), float(panel.get_attribute("data-zmax"))
+            marker = panel.find_element(By.CSS_SELECTOR, "line.patient")
+            self.assertAlmostEqual(float(marker.get_attribute("x1")), 10 + (z - zmin) / (zmax - zmin) * 280, places=6)
+        description = self.driver.find_element(By.CSS_SELECTOR, "#reports svg desc").get_attribute("textContent")
+        self.assertIn("Test X: Patient z = -2,667; 0,87 % der Kontrollgruppe darunter (95% CI 0,02 % bis 4,36 %)", description)
+
+    def test_saved_file_has_the_desktop_bytes(self):
+        self.open_page()
+        self.type_fields(WORKED_EXAMPLE)
+        self.compute()
+        self.field(7).send_keys(Keys.CONTROL, "a")
+        self.field(7).send_keys("70")
+        self.compute()
+        self.driver.find_element(By.ID, "cmdSaveOutput").click()
+        saved = self.wait_for_download("results.txt")
+        expected = golden("worked_example_y100_revised_comma.txt") + "-" * 63 + "\n" + golden("worked_example_y70_revised_comma.txt")
+        self.assertEqual(saved, desktop_bytes(expected))
+        (Path(self.downloads) / "results.txt").unlink()
+
+    def test_page_works_served_over_http(self):
+        handler = functools.partial(Quiet_handler, directory=str(PAGE.parent))
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            address = f"http://127.0.0.1:{server.server_port}/{PAGE.name}"
+            self.page_addresses.add(address)
+            self.driver.get(address)
+            WebDriverWait(self.driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
+            self.type_fields(WORKED_EXAMPLE)
+            self.compute()
+            self.assertEqual(self.report_text() + "\n", golden("worked_example_y100_revised_comma.txt"))
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    # ------------------------------------------------------------ case series
+
+    def test_case_series_equals_the_command_line_program(self):
+        work = Path(tempfile.mkdtemp(prefix="talvern-series-"))
+        try:
+            patients = work / "patients.csv"
+            rows = subprocess.run(["node", "-e", "process.stdout.write(require(process.argv[1]).randomRows(1000, 7))",
+                                   str(DATA / "case_series_data.js")], check=True, capture_output=True).stdout
+            patients.write_bytes(rows)
+            native = subprocess.run([CLI, "--control", "100,15,100,15,0.5,20", "--report", str(work / "reports.txt"),
+                                     "-o", str(work / "table.csv"), str(patients)],
+                                    capture_output=True, env={**os.environ, "LC_ALL": "C"})
+            self.assertEqual(native.returncode, 2)  # a few rows have a bad cell
+
+            # The native program writes points without a German locale
+            # (none is installed here), so the page runs in English.
+            self.set_locale("en-US")
+            self.open_page()
+            driver = self.driver
+            driver.find_element(By.ID, "patientsFile").send_keys(str(patients))
+            driver.find_element(By.ID, "seriesReports").click()
+            started = time.time()
+            driver.find_element(By.ID, "seriesRun").click()
+            WebDriverWait(driver, 600).until(lambda d: d.find_elements(By.CSS_SELECTOR, "#seriesDownloads button"))
+            print(f"1,000-row case series in the page: {time.time() - started:.1f} s")
+            self.assertIn("Einige Zeilen", driver.find_element(By.ID, "seriesStatus").text)
+            self.assertEqual(driver.find_element(By.ID, "seriesProgress").get_attribute("value"), "1")
+            self.assertIn("patients.csv:98:2:", driver.find_element(By.ID, "seriesMessages").get_attribute("textContent"))
+            for button in driver.find_elements(By.CSS_SELECTOR, "#seriesDownloads button"):
+                button.click()
+            table = self.wait_for_download("patients-ergebnisse.csv").decode("latin1")
+            reports = self.wait_for_download("patients-berichte.txt")
+            # The reports print rounded figures: byte for byte.
+            self.assertEqual(reports, (work / "reports.txt").read_bytes())
+            assert_same_figures(self, (work / "table.csv").read_bytes().decode("latin1"), table)
+        finally:
+            self.set_locale("de-DE")
+            shutil.rmtree(work, ignore_errors=True)
+
+    def test_case_series_can_be_cancelled(self):
+        work = Path(tempfile.mkdtemp(prefix="talvern-series-"))
+        try:
+            patients = work / "long.csv"
+            patients.write_text("x,y\n" + "60,100\n" * 20000)
+            self.open_page()
+            driver = self.driver
+            driver.find_element(By.ID, "patientsFile").send_keys(str(patients))
+            driver.find_element(By.ID, "seriesRun").click()
+            WebDriverWait(driver, 60).until(
+                lambda d: float(d.find_element(By.ID, "seriesProgress").get_attribute("value")) > 0)
+            driver.find_element(By.ID, "seriesCancel").click()
+            self.assertEqual(driver.find_element(By.ID, "seriesStatus").text, "Abgebrochen; nichts wurde geschrieben.")
+            self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#seriesDownloads button"), [])
+            self.assertTrue(driver.find_element(By.ID, "seriesRun").is_enabled())
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
