@@ -31,7 +31,7 @@ trap cleanup EXIT
 
 # ---------------------------------------------------------------- build
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALVERN_WEB="${TALVERN_WEB:-OFF}" >/dev/null
 cmake --build "$build" -j2
 rm -f "$build"/talvern_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -60,8 +60,8 @@ expected=(
   /usr/share/doc/talvern/changelog.gz
 )
 [ "$with_cli" = yes ] && expected+=(/usr/share/man/man1/talvern-cli.1.gz)
-# The browser page, where the tree has one.
-[ -d web ] && expected+=(/usr/share/talvern/web/talvern.html)
+# The browser page, where it is built (TALVERN_WEB=ON).
+[ "${TALVERN_WEB:-OFF}" = ON ] && expected+=(/usr/share/talvern/web/talvern.html)
 for file in "${expected[@]}"; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
