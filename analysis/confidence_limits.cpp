@@ -30,6 +30,7 @@
 
 #include <cmath>
 #include <limits>
+#include <math.h>
 #include <vector>
 
 #include "Raruzid_Izivid_Oravuv.h"
@@ -156,7 +157,10 @@ Noncentrality_search::Noncentrality_search(long double df, long double v, long d
     // taken through the cube-root normal approximation of the chi-square
     // distribution, which keeps its skew: for small df and large |v| the root
     // is nearly v times a quantile of S.
-    const long double mean_s = std::sqrt(2 / df) * std::exp(std::lgamma((df + 1) / 2) - std::lgamma(df / 2));
+    // The reentrant log-gamma: the plain one writes the global signgam, a
+    // race when patients are computed on several threads.
+    int sign = 0;
+    const long double mean_s = std::sqrt(2 / df) * std::exp(lgammal_r((df + 1) / 2, &sign) - lgammal_r(df / 2, &sign));
     const long double sd_s = std::sqrt(std::fmax(1 - mean_s * mean_s, 0.0L));
     scale_ = std::sqrt(1 + v * v * sd_s * sd_s);
     const long double z_s = -probit_q_ * std::fabs(v) * sd_s / scale_ * (v < 0 ? -1 : 1);
