@@ -74,16 +74,16 @@ const Picture = (() => {
   }
 
   // One panel: title, curve, shaded tail, interval band, patient marker.
-  function panel(spec, top, separator) {
-    const group = element('g', { transform: `translate(0,${top})`, class: 'panel', 'data-panel': spec.name });
-    const range = zRange(spec.z);
+  function panel(shown, top, separator) {
+    const group = element('g', { transform: `translate(0,${top})`, class: 'panel', 'data-panel': shown.name });
+    const range = zRange(shown.z);
     group.setAttribute('data-zmin', range[0]);
     group.setAttribute('data-zmax', range[1]);
-    group.appendChild(element('text', { x: Plot_left, y: 12, 'font-size': 11, 'font-weight': 'bold' }, spec.title));
+    group.appendChild(element('text', { x: Plot_left, y: 12, 'font-size': 11, 'font-weight': 'bold' }, shown.title));
     const clamp = (z) => Math.min(Math.max(z, range[0]), range[1]);
-    const z = clamp(spec.z);
-    const [from, to] = spec.shadeAbove ? [z, range[1]] : [range[0], z];
-    if (to > from) group.appendChild(element('path', { d: curvePath(from, to, range, true), fill: `url(#${spec.hatch})`, stroke: 'none', class: 'shaded' }));
+    const z = clamp(shown.z);
+    const [from, to] = shown.shadeAbove ? [z, range[1]] : [range[0], z];
+    if (to > from) group.appendChild(element('path', { d: curvePath(from, to, range, true), fill: `url(#${shown.hatch})`, stroke: 'none', class: 'shaded' }));
     group.appendChild(element('path', { d: curvePath(range[0], range[1], range, false), fill: 'none', stroke: '#000', 'stroke-width': 1.2 }));
     group.appendChild(element('line', { x1: Plot_left, x2: Plot_left + Plot_width, y1: Axis_y, y2: Axis_y, stroke: '#000' }));
     for (let tick = Math.ceil(range[0]); tick <= range[1]; tick += range[1] > 6 ? 2 : 1) {
@@ -91,17 +91,17 @@ const Picture = (() => {
       group.appendChild(element('line', { x1: x, x2: x, y1: Axis_y, y2: Axis_y + 3, stroke: '#000' }));
       group.appendChild(element('text', { x, y: Axis_y + 12, 'font-size': 8, 'text-anchor': 'middle' }, String(tick).replace('-', '−')));
     }
-    if (spec.band) {
-      const lo = clamp(normalQuantile(spec.band[0] / 100));
-      const hi = clamp(normalQuantile(spec.band[1] / 100));
+    if (shown.band) {
+      const lo = clamp(normalQuantile(shown.band[0] / 100));
+      const hi = clamp(normalQuantile(shown.band[1] / 100));
       group.appendChild(element('rect', { x: xOf(lo, range), y: Axis_y + 15, width: Math.max(xOf(hi, range) - xOf(lo, range), 1), height: 5, fill: '#777', class: 'interval' }));
     }
     const x = xOf(z, range);
-    const marker = element('line', { x1: x, x2: x, y1: 16, y2: Axis_y + 22, stroke: '#000', 'stroke-width': 2.5, 'stroke-dasharray': '5,2', class: 'patient', 'data-z': spec.z });
+    const marker = element('line', { x1: x, x2: x, y1: 16, y2: Axis_y + 22, stroke: '#000', 'stroke-width': 2.5, 'stroke-dasharray': '5,2', class: 'patient', 'data-z': shown.z });
     group.appendChild(marker);
     const anchor = x > Plot_left + Plot_width / 2 ? 'end' : 'start';
-    group.appendChild(element('text', { x: anchor === 'end' ? x - 4 : x + 4, y: 26, 'font-size': 9, 'text-anchor': anchor }, `Patient: z = ${number(spec.z, 2, separator).replace('-', '−')}`));
-    group.appendChild(element('text', { x: Plot_left + Plot_width, y: 12, 'font-size': 9, 'text-anchor': 'end' }, spec.label));
+    group.appendChild(element('text', { x: anchor === 'end' ? x - 4 : x + 4, y: 26, 'font-size': 9, 'text-anchor': anchor }, `Patient: z = ${number(shown.z, 2, separator).replace('-', '−')}`));
+    group.appendChild(element('text', { x: Plot_left + Plot_width, y: 12, 'font-size': 9, 'text-anchor': 'end' }, shown.label));
     return group;
   }
 
@@ -142,7 +142,7 @@ const Picture = (() => {
     hatch.appendChild(element('line', { x1: 0, y1: 0, x2: 0, y2: 4, stroke: '#666', 'stroke-width': 1.2 }));
     defs.appendChild(hatch);
     svg.appendChild(defs);
-    specs.forEach((spec, i) => svg.appendChild(panel({ ...spec, hatch: `${id}-hatch` }, i * Panel_height, separator)));
+    specs.forEach((shown, i) => svg.appendChild(panel({ ...shown, hatch: `${id}-hatch` }, i * Panel_height, separator)));
     const figure = document.createElement('figure');
     figure.appendChild(svg);
     const caption = document.createElement('figcaption');
