@@ -32,7 +32,7 @@ std::vector<std::string> Corpus()
 
 std::string Mutated(std::string file, std::mt19937_64& random)
 {
-    static const std::string Bytes = std::string(",;\t\"\r\n .-+eE0123456789NA", 26) + std::string("\0\xC3\xBC\xFF\xFE\x80", 6);
+    static const std::string Bytes = std::string(",;\t\"\r\n .-+eE0123456789NA") + std::string("\0\xC3\xBC\xFF\xFE\x80", 6);
     const auto position = [&] { return file.empty() ? size_t{0} : std::uniform_int_distribution<size_t>(0, file.size() - 1)(random); };
     const int edits = std::uniform_int_distribution<int>(1, 8)(random);
     for (int i = 0; i < edits; ++i) {
