@@ -284,7 +284,8 @@
       const figures = ['seriesMX', 'seriesSX', 'seriesMY', 'seriesSY', 'seriesR', 'seriesN'].map((id) => $(id).value.trim().replace(',', '.'));
       args.push('--control=' + figures.join(','));
     }
-    args.push('--test', $('seriesTest').value, '--format', $('seriesFormat').value);
+    // The module runs on the worker's one thread.
+    args.push('--threads', '1', '--test', $('seriesTest').value, '--format', $('seriesFormat').value);
     if ($('seriesExtras').checked) args.push('--extras', '--draws', $('seriesDraws').value.trim(), '--seed', $('seriesSeed').value.trim(), '--prior', $('seriesPrior').value);
     return args;
   }

@@ -165,7 +165,7 @@ test('case series: the tables and reports equal the native program', async (t) =
   const cases = [
     ['rsdt csv with reports', ['--control', '100,15,100,15,.5,20', '--report', '@out_reports.txt', '-o', '@out_table.csv', '@patients.csv']],
     ['udt json', ['--control', '100,15,100,15,.5,20', '--test', 'udt', '--format', 'json', '-o', '@out_table.json', '@patients.csv']],
-    ['raw controls', ['--controls', '@controls.csv', '-o', '@out_table.csv', '@patients.csv']],
+    ['raw controls', ['--controls', '@controls.csv', '--columns', 'a,b', '-o', '@out_table.csv', '@patients.csv']],
   ];
   for (const [name, args] of cases) {
     await t.test(name, (st) => compareWithNative(module, st, name, { 'patients.csv': name.startsWith('rsdt') ? patients : name === 'udt json' ? smaller : randomRows(50, 5), 'controls.csv': controls }, args));
