@@ -529,8 +529,8 @@
   // ---------------------------------------------------------------- power
 
   const Two_task_tests = ['udt', 'rsdt', 'bsdt'];
-  const Simulated_tests = ['rsdt', 'btd', 'bsdt'];
-  const Bayesian_tests = ['btd', 'bsdt'];
+  const Simulated_tests = ['rsdt', 'btd', 'bsdt', 'btd-cov'];
+  const Bayesian_tests = ['btd', 'bsdt', 'btd-cov'];
 
   function powerArguments() {
     const test = $('powerTest').value;
@@ -540,6 +540,10 @@
     if ($('powerMeanX').value.trim() !== '') args.push(option('--mean', pair('powerMeanX', 'powerMeanY')));
     if ($('powerSdX').value.trim() !== '') args.push(option('--sd', pair('powerSdX', 'powerSdY')));
     if (twoTasks) args.push(option('--r', numberText('powerR')));
+    if (test === 'btd-cov') {
+      if ($('powerCovariateMean').value.trim() !== '') args.push(option('--covariate', `${numberText('powerCovariateMean')},${numberText('powerCovariateSd')}`));
+      args.push(option('--covariate-r', numberText('powerCovariateR')), option('--case-covariate', numberText('powerCaseCovariate')));
+    }
     if ($('powerAlternative').value !== '') args.push(option('--alternative', $('powerAlternative').value));
     args.push(option('--alpha', numberText('powerAlpha')));
     if ($('powerForTarget').checked) args.push(option('--power', numberText('powerTarget')));
@@ -570,6 +574,7 @@
   function showPowerFields() {
     const test = $('powerTest').value;
     for (const element of document.querySelectorAll('#powerForm .two-tasks')) element.hidden = !Two_task_tests.includes(test);
+    for (const element of document.querySelectorAll('#powerForm .with-covariate')) element.hidden = test !== 'btd-cov';
     const simulated = Simulated_tests.includes(test);
     for (const id of ['powerSimulations', 'powerSeed']) $(id).disabled = !simulated;
     $('powerDraws').disabled = !Bayesian_tests.includes(test);

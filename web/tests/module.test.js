@@ -210,6 +210,7 @@ test('power: the tables equal the native program', async (t) => {
     ['rsdt simulated', ['power', '--test', 'rsdt', '--case=-2,0', '--r', '.5', '--n', '8:24:8', '--simulations', '300', '--seed', '42', '--threads', '1', '-o', '@out_table.csv']],
     ['btd simulated', ['power', '--test', 'btd', '--case', '70', '--mean', '100', '--sd', '15', '--n', '20', '--simulations', '200', '--draws', '200', '--threads', '1', '-o', '@out_table.csv']],
     ['bsdt simulated', ['power', '--test', 'bsdt', '--case=-2,0', '--r', '.3', '--n', '12', '--simulations', '100', '--draws', '200', '--threads', '1', '-o', '@out_table.csv']],
+    ['btd-cov simulated', ['power', '--test', 'btd-cov', '--case', '70', '--mean', '100', '--sd', '15', '--covariate', '12,3', '--covariate-r', '.6', '--case-covariate', '12', '--n', '10', '--simulations', '100', '--draws', '200', '--threads', '1', '-o', '@out_table.csv']],
     ['a usage error', ['power', '--test', 'td', '--case', '70', '--n', '10', '--threads', '1', '-o', '@out_table.csv']],
   ];
   for (const [name, args] of cases) await t.test(name, (st) => compareWithNative(module, st, name, {}, args));

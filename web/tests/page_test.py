@@ -353,6 +353,10 @@ class Page_test(unittest.TestCase):
             ("btd for a list of n", {"powerTest": "btd"}, {"powerCaseX": "-2", "powerMeanX": "", "powerSdX": "",
                                                            "powerN": "10, 20", "powerSimulations": "100", "powerDraws": "100"},
              False, ["--test", "btd", "--case=-2", "--n", "10,20", "--simulations", "100", "--draws", "100"]),
+            ("btd-cov", {"powerTest": "btd-cov"}, {"powerCovariateMean": "12", "powerCovariateSd": "3", "powerCaseCovariate": "12",
+                                                   "powerN": "10", "powerSimulations": "100", "powerDraws": "100"},
+             False, ["--test", "btd-cov", "--case", "70", "--mean", "100", "--sd", "15", "--covariate", "12,3",
+                     "--covariate-r", "0.6", "--case-covariate", "12", "--n", "10", "--simulations", "100", "--draws", "100"]),
         ]
         for name, choices, values, search, args in cases:
             with self.subTest(name):
