@@ -24,7 +24,7 @@ finish() {
 trap finish EXIT
 
 tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVERN_WEB="${TALVERN_WEB:-OFF}" >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVERN_WEB="${TALVERN_WEB:-ON}" >/dev/null
 cmake --build build
 # The print tests print through a CUPS scheduler of their own whose default is
 # a virtual PDF printer; the machine's scheduler and default printer stay as

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -30,11 +31,16 @@ struct Exact_key {
 inline std::uint64_t Key_word(double value) { return std::bit_cast<std::uint64_t>(value); }
 inline std::uint64_t Key_word(std::uint64_t value) { return value; }
 inline std::uint64_t Key_word(int value) { return static_cast<std::uint64_t>(static_cast<std::int64_t>(value)); }
-// The 80-bit extended value's 64-bit significand and its sign and exponent.
+// The value's bytes that hold it: of the x87 80-bit format the 64-bit
+// significand and the sign and exponent (the rest is padding with stray
+// bits); of a 128-bit format (WebAssembly's) all sixteen, since its sign,
+// exponent and leading significand bits lie in the last six.
 inline std::array<std::uint64_t, 2> Key_words(long double value)
 {
+    static_assert(sizeof(long double) <= 16);
+    constexpr std::size_t bytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
     std::array<std::uint64_t, 2> words{};
-    std::memcpy(words.data(), &value, 10);
+    std::memcpy(words.data(), &value, bytes);
     return words;
 }
 

@@ -16,13 +16,10 @@ packages=(
   dpkg-dev lintian desktop-file-utils appstream
   # talvern-cli: options, JSON output, CSV input.
   libcli11-dev nlohmann-json3-dev libcsv-dev
+  # The browser page: the core built to WebAssembly (emcc needs acorn from
+  # node-acorn), and its tests in headless chromium through Selenium.
+  emscripten node-acorn nodejs chromium chromium-driver python3-selenium
 )
-# The browser page (built with -DTALVERN_WEB=ON): the core built to
-# WebAssembly (emcc needs acorn from node-acorn), and its tests in headless
-# chromium through Selenium.
-if [ "${TALVERN_WEB:-OFF}" = ON ]; then
-  packages+=(emscripten node-acorn nodejs chromium chromium-driver python3-selenium)
-fi
 
 missing=()
 for p in "${packages[@]}"; do

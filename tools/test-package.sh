@@ -31,7 +31,15 @@ trap cleanup EXIT
 
 # ---------------------------------------------------------------- build
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALVERN_WEB="${TALVERN_WEB:-OFF}" >/dev/null
+web=${TALVERN_WEB:-ON}
+# The page's WebAssembly module does not depend on this build's settings:
+# the one ./test.sh built is brought up to date and packaged, not compiled
+# a second time.
+web_module=()
+if [ "$web" = ON ] && [ -f build/web/wasm/CMakeCache.txt ]; then
+  web_module=(-DTALVERN_WEB_MODULE_DIR="$PWD/build/web/wasm")
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DTALVERN_WEB="$web" "${web_module[@]}" >/dev/null
 cmake --build "$build" -j2
 rm -f "$build"/talvern_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -60,8 +68,8 @@ expected=(
   /usr/share/doc/talvern/changelog.gz
 )
 [ "$with_cli" = yes ] && expected+=(/usr/share/man/man1/talvern-cli.1.gz)
-# The browser page, where it is built (TALVERN_WEB=ON).
-[ "${TALVERN_WEB:-OFF}" = ON ] && expected+=(/usr/share/talvern/web/talvern.html)
+# The browser page, unless it was left out (TALVERN_WEB=OFF).
+[ "$web" = ON ] && expected+=(/usr/share/talvern/web/talvern.html)
 for file in "${expected[@]}"; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
@@ -79,7 +87,10 @@ dpkg-deb -x "$deb" "$work/root"
 for program in "$work"/root/usr/bin/*; do
   if readelf -S "$program" | grep -q '\.symtab'; then fail "$program is not stripped"; fi
 done
-echo "contents and metadata: ok (talvern-cli packaged: $with_cli)"
+if [ "$web" = ON ]; then
+  cmp "$work/root/usr/share/talvern/web/talvern.html" "$build/web/talvern.html" || fail "the packaged page is not the one built"
+fi
+echo "contents and metadata: ok (talvern-cli packaged: $with_cli, page: $web)"
 
 # ---------------------------------------------------------------- validators
 

@@ -47,7 +47,7 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
 # threads with the caches they share.
 cd ..
 tsan="-fsanitize=thread -fno-omit-frame-pointer"
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Sanitized \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Sanitized -DTALVERN_WEB=OFF \
   -DCMAKE_CXX_FLAGS="-O1 -g $tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" >/dev/null
 cmake --build build-tsan --target ordered_pool_tests cli_threads_tests
 (cd build-tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -R '^(Cases/)?(OrderedPool|Threads)\.')

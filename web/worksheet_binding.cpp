@@ -143,6 +143,7 @@ val Run_worksheet(const val& request)
     context.comments_caption = worksheet::Comments_caption;
     context.comment_lines = worksheet::Memo_lines(request["comments"].as<std::string>());
     context.results_hold_text = request["holdsText"].as<bool>();
+    context.application_title = Application_title;
     analysis::Run_options options(analysis::Difference_test_of(request["test"].as<int>()));
     if (request["extras"].as<bool>()) options.extras = analysis::Draw_options{};
 

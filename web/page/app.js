@@ -249,12 +249,16 @@
     $('reports').replaceChildren();
   }
 
-  // ---------------------------------------------------------------- case series
+  // ---------------------------------------------------------------- command-line forms
 
-  let worker = null;
+  // The case series, the deficit and the power forms each run talvern-cli
+  // in a background worker, with the elements named by their prefix:
+  // ...Run, ...Cancel, ...Progress, ...Status, ...Messages, ...Downloads
+  // and (deficit, power) ...Output.
+  const workers = {};
   let workerUrl = null;
 
-  function seriesWorker() {
+  function newWorker() {
     if (!workerUrl) {
       const source = $('talvern-module').textContent + '\n' + $('talvern-worker').textContent;
       workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
@@ -275,121 +279,204 @@
     return Math.max(lines - 1, 1);
   }
 
-  function seriesArguments(controlsName) {
+  // A number field's text for the program: a decimal comma (as a German
+  // user types it) becomes a point; anything else goes as typed, for the
+  // program to accept or refuse.
+  function numberText(id) {
+    const text = $(id).value.trim();
+    return /^[-+]?\d*,\d*(?:[eE][-+]?\d+)?$/.test(text) ? text.replace(',', '.') : text;
+  }
+
+  // An option with its value in one word, so that a negative value is not
+  // read as an option.
+  const option = (name, value) => `${name}=${value}`;
+
+  // A form's run area: its buttons, progress bar, status line, messages,
+  // downloads and (with data-output) the table as text.
+  function buildRunArea(area) {
+    const prefix = area.dataset.prefix;
+    const element = (tag, properties, attributes = {}) => {
+      const made = Object.assign(document.createElement(tag), properties);
+      for (const [name, value] of Object.entries(attributes)) made.setAttribute(name, value);
+      return made;
+    };
+    const buttons = element('div', { className: 'buttons' });
+    buttons.append(element('button', { type: 'submit', id: prefix + 'Run', textContent: area.dataset.caption }),
+                   element('button', { type: 'button', id: prefix + 'Cancel', textContent: 'Abbrechen', disabled: true }));
+    area.append(buttons,
+                element('label', { htmlFor: prefix + 'Progress', textContent: 'Fortschritt' }),
+                element('progress', { id: prefix + 'Progress', max: 1, value: 0 }),
+                element('p', { id: prefix + 'Status' }, { role: 'status', 'aria-live': 'polite' }),
+                element('pre', { id: prefix + 'Messages', className: 'messages', tabIndex: 0, hidden: true }),
+                element('div', { id: prefix + 'Downloads', className: 'buttons' }));
+    if ('output' in area.dataset)
+      area.append(element('pre', { id: prefix + 'Output', className: 'messages output', tabIndex: 0, hidden: true }, { 'aria-label': 'Tabelle' }));
+    $(prefix + 'Cancel').addEventListener('click', () => cancelJob(prefix));
+  }
+
+  function formStatus(prefix, text) {
+    $(prefix + 'Status').textContent = text;
+  }
+
+  // Runs job = {args, files: {internal name: {name, bytes}}, outputs:
+  // [{file, name, type}], expected (rows or simulations for the bar, or 0),
+  // unit} and shows its outcome.
+  function runJob(prefix, job) {
+    const progress = $(prefix + 'Progress');
+    const output = $(prefix + 'Output');
+    $(prefix + 'Downloads').replaceChildren();
+    $(prefix + 'Messages').hidden = true;
+    if (output) output.hidden = true;
+    if (job.expected > 0) progress.value = 0;
+    else progress.removeAttribute('value');
+    $(prefix + 'Run').disabled = true;
+    $(prefix + 'Cancel').disabled = false;
+    formStatus(prefix, 'Wird berechnet …');
+    const started = performance.now();
+    const worker = newWorker();
+    workers[prefix] = worker;
+    worker.onmessage = (message) => {
+      const data = message.data;
+      if (data.type === 'progress') {
+        if (job.expected > 0) {
+          progress.value = Math.min(data.rows / job.expected, 1);
+          formStatus(prefix, `${data.rows} von etwa ${job.expected} ${job.unit} berechnet …`);
+        } else {
+          formStatus(prefix, `${data.rows} ${job.unit} berechnet …`);
+        }
+        return;
+      }
+      finishJob(prefix);
+      window.talvernTimings[prefix] = performance.now() - started;
+      if (data.type === 'error') {
+        formStatus(prefix, 'Die Berechnung ist abgebrochen: ' + data.message);
+        return;
+      }
+      progress.value = 1;
+      let messages = data.messages;
+      for (const [internal, file] of Object.entries(job.files)) messages = messages.replaceAll('/series/' + internal, file.name);
+      if (messages !== '') {
+        $(prefix + 'Messages').textContent = messages;
+        $(prefix + 'Messages').hidden = false;
+      }
+      const outcome = { 0: 'Alle Zeilen wurden berechnet.', 2: 'Einige Zeilen konnten nicht berechnet werden (Spalte error).' };
+      formStatus(prefix, outcome[data.status] ?? 'Nichts wurde berechnet; siehe die Meldungen.');
+      if (data.status === 1) return;
+      for (const { file, name, type } of job.outputs) {
+        const bytes = data.outputs[file];
+        if (!bytes) continue;
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.textContent = `${name} herunterladen`;
+        button.dataset.file = file;
+        button.addEventListener('click', () => download(name, bytes, type));
+        $(prefix + 'Downloads').appendChild(button);
+      }
+      if (output) {
+        output.textContent = new TextDecoder().decode(data.outputs[job.outputs[0].file]);
+        output.hidden = false;
+      }
+    };
+    worker.onerror = (error) => {
+      finishJob(prefix);
+      formStatus(prefix, 'Die Berechnung ist abgebrochen: ' + (error.message || 'Fehler im Hintergrundprozess'));
+    };
+    const files = Object.fromEntries(Object.entries(job.files).map(([internal, file]) => [internal, file.bytes]));
+    worker.postMessage({ args: job.args, files, separator, outputs: job.outputs.map((o) => o.file) });
+  }
+
+  function finishJob(prefix) {
+    if (workers[prefix]) workers[prefix].terminate();
+    delete workers[prefix];
+    $(prefix + 'Run').disabled = false;
+    $(prefix + 'Cancel').disabled = true;
+  }
+
+  function cancelJob(prefix) {
+    if (!workers[prefix]) return;
+    finishJob(prefix);
+    $(prefix + 'Progress').value = 0;
+    formStatus(prefix, 'Abgebrochen; nichts wurde geschrieben.');
+    $(prefix + 'Run').focus();
+  }
+
+  // The files a form needs, read; the first missing one is named and
+  // focused. choices: [[internal name, input id, message]].
+  async function readFiles(prefix, choices) {
+    const files = {};
+    for (const [internal, id, missing] of choices) {
+      const file = await fileBytes($(id));
+      if (!file) {
+        formStatus(prefix, missing);
+        $(id).focus();
+        return null;
+      }
+      files[internal] = file;
+    }
+    return files;
+  }
+
+  const Table_types = { csv: 'text/csv', json: 'application/json' };
+  const baseName = (name) => name.replace(/\.[^.]*$/, '');
+
+  // One panel of a radio choice shown, the others hidden.
+  function choosePanel(choices) {
+    const show = () => {
+      for (const [radio, panel] of choices) $(panel).hidden = !$(radio).checked;
+    };
+    for (const [radio] of choices) $(radio).addEventListener('change', show);
+    show();
+  }
+
+  // ---------------------------------------------------------------- case series
+
+  function seriesArguments() {
     const args = [];
     if ($('controlRaw').checked) {
-      args.push('--controls', '/series/' + controlsName);
+      args.push('--controls', '/series/controls.csv');
       if ($('seriesColumns').value.trim() !== '') args.push('--columns', $('seriesColumns').value.trim());
     } else {
-      const figures = ['seriesMX', 'seriesSX', 'seriesMY', 'seriesSY', 'seriesR', 'seriesN'].map((id) => $(id).value.trim().replace(',', '.'));
+      const figures = ['seriesMX', 'seriesSX', 'seriesMY', 'seriesSY', 'seriesR', 'seriesN'].map(numberText);
       args.push('--control=' + figures.join(','));
     }
-    args.push('--test', $('seriesTest').value, '--format', $('seriesFormat').value);
+    // The module runs on the worker's one thread.
+    const style = $('seriesFormat').value;
+    args.push('--threads', '1', '--test', $('seriesTest').value, '--format', style === 'json' ? 'json' : 'csv');
+    if (style === 'excel-de') args.push('--csv-style', 'excel-de');
     if ($('seriesExtras').checked) args.push('--extras', '--draws', $('seriesDraws').value.trim(), '--seed', $('seriesSeed').value.trim(), '--prior', $('seriesPrior').value);
     return args;
   }
 
-  function seriesStatus(text) {
-    $('seriesStatus').textContent = text;
-  }
-
   async function runSeries(event) {
     event.preventDefault();
-    const patients = await fileBytes($('patientsFile'));
-    const controls = $('controlRaw').checked ? await fileBytes($('controlsFile')) : null;
-    $('seriesDownloads').replaceChildren();
-    $('seriesMessages').hidden = true;
-    if (!patients) {
-      seriesStatus('Bitte wählen Sie eine Patientendatei.');
-      $('patientsFile').focus();
-      return;
-    }
-    if ($('controlRaw').checked && !controls) {
-      seriesStatus('Bitte wählen Sie die Datei mit den Rohwerten der Kontrollgruppe.');
-      $('controlsFile').focus();
-      return;
-    }
-    const format = $('seriesFormat').value;
+    const choices = [['patients.csv', 'patientsFile', 'Bitte wählen Sie eine Patientendatei.']];
+    if ($('controlRaw').checked) choices.push(['controls.csv', 'controlsFile', 'Bitte wählen Sie die Datei mit den Rohwerten der Kontrollgruppe.']);
+    const files = await readFiles('series', choices);
+    if (!files) return;
+    const style = $('seriesFormat').value;
+    const format = style === 'json' ? 'json' : 'csv';
     const tableName = 'table.' + format;
-    const args = seriesArguments('controls.csv');
+    const args = seriesArguments();
     args.push('-o', '/series/' + tableName);
     if ($('seriesReports').checked) args.push('--report', '/series/reports.txt');
-    args.push('/series/' + 'patients.csv');
-    const files = { 'patients.csv': patients.bytes };
-    if (controls) files['controls.csv'] = controls.bytes;
-
-    const expected = rowEstimate(patients.bytes);
-    const progress = $('seriesProgress');
-    progress.value = 0;
-    $('seriesRun').disabled = true;
-    $('seriesCancel').disabled = false;
-    seriesStatus('Die Fallserie wird berechnet …');
-    const started = performance.now();
-    worker = seriesWorker();
-    worker.onmessage = (message) => {
-      const data = message.data;
-      if (data.type === 'progress') {
-        progress.value = Math.min(data.rows / expected, 1);
-        seriesStatus(`${data.rows} von etwa ${expected} Zeilen berechnet …`);
-        return;
-      }
-      finishSeries();
-      window.talvernTimings.lastSeries = performance.now() - started;
-      if (data.type === 'error') {
-        seriesStatus('Die Berechnung ist abgebrochen: ' + data.message);
-        return;
-      }
-      progress.value = 1;
-      const messages = data.messages.replaceAll('/series/patients.csv', patients.name).replaceAll('/series/controls.csv', controls ? controls.name : '');
-      if (messages !== '') {
-        $('seriesMessages').textContent = messages;
-        $('seriesMessages').hidden = false;
-      }
-      const outcome = { 0: 'Alle Zeilen wurden berechnet.', 2: 'Einige Zeilen konnten nicht berechnet werden (Spalte error).' };
-      seriesStatus(outcome[data.status] ?? 'Nichts wurde berechnet; siehe die Meldungen.');
-      if (data.status === 1) return;
-      const base = patients.name.replace(/\.[^.]*$/, '');
-      for (const [name, bytes] of Object.entries(data.outputs)) {
-        const button = document.createElement('button');
-        button.type = 'button';
-        const fileName = name === 'reports.txt' ? `${base}-berichte.txt` : `${base}-ergebnisse.${format}`;
-        button.textContent = `${fileName} herunterladen`;
-        button.dataset.file = name;
-        button.addEventListener('click', () => download(fileName, bytes, name.endsWith('.json') ? 'application/json' : 'text/plain'));
-        $('seriesDownloads').appendChild(button);
-      }
-    };
-    worker.onerror = (error) => {
-      finishSeries();
-      seriesStatus('Die Berechnung ist abgebrochen: ' + (error.message || 'Fehler im Hintergrundprozess'));
-    };
-    worker.postMessage({ args, files, separator, outputs: [tableName, 'reports.txt'] });
-  }
-
-  function finishSeries() {
-    if (worker) worker.terminate();
-    worker = null;
-    $('seriesRun').disabled = false;
-    $('seriesCancel').disabled = true;
-  }
-
-  function cancelSeries() {
-    if (!worker) return;
-    finishSeries();
-    $('seriesProgress').value = 0;
-    seriesStatus('Abgebrochen; nichts wurde geschrieben.');
-    $('seriesRun').focus();
+    args.push('/series/patients.csv');
+    const base = baseName(files['patients.csv'].name);
+    const tableFile = style === 'excel-de' ? `${base}-ergebnisse-excel.csv` : `${base}-ergebnisse.${format}`;
+    runJob('series', {
+      args,
+      files,
+      outputs: [
+        { file: tableName, name: tableFile, type: Table_types[format] },
+        { file: 'reports.txt', name: `${base}-berichte.txt`, type: 'text/plain' },
+      ],
+      expected: rowEstimate(files['patients.csv'].bytes),
+      unit: 'Zeilen',
+    });
   }
 
   function buildSeries() {
     $('seriesForm').addEventListener('submit', runSeries);
-    $('seriesCancel').addEventListener('click', cancelSeries);
-    const showSource = () => {
-      $('figuresPanel').hidden = $('controlRaw').checked;
-      $('rawPanel').hidden = !$('controlRaw').checked;
-    };
-    $('controlFigures').addEventListener('change', showSource);
-    $('controlRaw').addEventListener('change', showSource);
+    choosePanel([['controlFigures', 'figuresPanel'], ['controlRaw', 'rawPanel']]);
     const zone = $('dropZone');
     zone.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -403,6 +490,104 @@
     });
   }
 
+  // ---------------------------------------------------------------- deficit
+
+  async function runDeficit(event) {
+    event.preventDefault();
+    const choices = [['patients.csv', 'deficitPatientsFile', 'Bitte wählen Sie eine Patientendatei.']];
+    if ($('deficitRaw').checked) choices.push(['controls.csv', 'deficitControlsFile', 'Bitte wählen Sie die Datei mit den Rohwerten der Kontrollgruppe.']);
+    if ($('deficitNorms').checked) choices.push(['norms.json', 'deficitNormsFile', 'Bitte wählen Sie die Datei mit den Normen.']);
+    const files = await readFiles('deficit', choices);
+    if (!files) return;
+    const args = ['deficit'];
+    if ($('deficitFigures').checked) args.push(option('--control', ['deficitMean', 'deficitSD', 'deficitN'].map(numberText).join(',')));
+    if ($('deficitRaw').checked) args.push('--controls', '/series/controls.csv');
+    if ($('deficitNorms').checked) args.push('--norms', '/series/norms.json');
+    const task = $('deficitTask').value.trim();
+    if (task !== '') args.push(option('--task', task));
+    const covariates = $('deficitCovariates').value.trim();
+    if (covariates !== '') args.push(option('--covariates', covariates));
+    const format = $('deficitFormat').value;
+    args.push(option('--alternative', $('deficitAlternative').value), option('--level', numberText('deficitLevel')), '--format', format);
+    if ($('deficitBayes').checked) args.push('--bayes', option('--draws', $('deficitDraws').value.trim()), option('--seed', $('deficitSeed').value.trim()));
+    const tableName = 'deficit.' + format;
+    args.push('-o', '/series/' + tableName, '/series/patients.csv');
+    runJob('deficit', {
+      args,
+      files,
+      outputs: [{ file: tableName, name: `${baseName(files['patients.csv'].name)}-defizit.${format}`, type: Table_types[format] }],
+      expected: rowEstimate(files['patients.csv'].bytes),
+      unit: 'Zeilen',
+    });
+  }
+
+  function buildDeficit() {
+    $('deficitForm').addEventListener('submit', runDeficit);
+    choosePanel([['deficitFigures', 'deficitFiguresPanel'], ['deficitRaw', 'deficitRawPanel'], ['deficitNorms', 'deficitNormsPanel']]);
+  }
+
+  // ---------------------------------------------------------------- power
+
+  const Two_task_tests = ['udt', 'rsdt', 'bsdt'];
+  const Simulated_tests = ['rsdt', 'btd', 'bsdt', 'btd-cov'];
+  const Bayesian_tests = ['btd', 'bsdt', 'btd-cov'];
+
+  function powerArguments() {
+    const test = $('powerTest').value;
+    const twoTasks = Two_task_tests.includes(test);
+    const pair = (x, y) => (twoTasks ? `${numberText(x)},${numberText(y)}` : numberText(x));
+    const args = ['power', '--test', test, option('--case', pair('powerCaseX', 'powerCaseY'))];
+    if ($('powerMeanX').value.trim() !== '') args.push(option('--mean', pair('powerMeanX', 'powerMeanY')));
+    if ($('powerSdX').value.trim() !== '') args.push(option('--sd', pair('powerSdX', 'powerSdY')));
+    if (twoTasks) args.push(option('--r', numberText('powerR')));
+    if (test === 'btd-cov') {
+      if ($('powerCovariateMean').value.trim() !== '') args.push(option('--covariate', `${numberText('powerCovariateMean')},${numberText('powerCovariateSd')}`));
+      args.push(option('--covariate-r', numberText('powerCovariateR')), option('--case-covariate', numberText('powerCaseCovariate')));
+    }
+    if ($('powerAlternative').value !== '') args.push(option('--alternative', $('powerAlternative').value));
+    args.push(option('--alpha', numberText('powerAlpha')));
+    if ($('powerForTarget').checked) args.push(option('--power', numberText('powerTarget')));
+    else args.push(option('--n', $('powerN').value.replace(/\s+/g, '')));
+    if (Simulated_tests.includes(test)) {
+      // The module runs on the worker's one thread.
+      args.push(option('--simulations', $('powerSimulations').value.trim()), option('--seed', $('powerSeed').value.trim()), '--threads', '1');
+      if (Bayesian_tests.includes(test)) args.push(option('--draws', $('powerDraws').value.trim()));
+    }
+    return args;
+  }
+
+  function runPower(event) {
+    event.preventDefault();
+    const format = $('powerFormat').value;
+    const tableName = 'power.' + format;
+    const args = [...powerArguments(), '--format', format, '-o', '/series/' + tableName];
+    runJob('power', {
+      args,
+      files: {},
+      outputs: [{ file: tableName, name: `teststaerke.${format}`, type: Table_types[format] }],
+      expected: 0,
+      unit: 'Simulationen',
+    });
+  }
+
+  // Only the fields the chosen test and question take are enabled.
+  function showPowerFields() {
+    const test = $('powerTest').value;
+    for (const element of document.querySelectorAll('#powerForm .two-tasks')) element.hidden = !Two_task_tests.includes(test);
+    for (const element of document.querySelectorAll('#powerForm .with-covariate')) element.hidden = test !== 'btd-cov';
+    const simulated = Simulated_tests.includes(test);
+    for (const id of ['powerSimulations', 'powerSeed']) $(id).disabled = !simulated;
+    $('powerDraws').disabled = !Bayesian_tests.includes(test);
+    $('powerN').disabled = !$('powerForN').checked;
+    $('powerTarget').disabled = !$('powerForTarget').checked;
+  }
+
+  function buildPower() {
+    $('powerForm').addEventListener('submit', runPower);
+    for (const id of ['powerTest', 'powerForN', 'powerForTarget']) $(id).addEventListener('change', showPowerFields);
+    showPowerFields();
+  }
+
   // ---------------------------------------------------------------- start
 
   // The module would first try to fetch its own embedded binary (a data:
@@ -414,7 +599,10 @@
   Talvern_module().then((loaded) => {
     module = loaded;
     buildWorksheet();
+    document.querySelectorAll('.run').forEach(buildRunArea);
     buildSeries();
+    buildDeficit();
+    buildPower();
     loadPreviousData();
     $('loading').textContent = '';
     document.body.dataset.ready = 'true';

@@ -141,11 +141,15 @@ function compareWithNative(module, t, name, files, args) {
     if (native.error) throw native.error;
     const nativeStatus = native.status;
     const nativeMessages = native.stderr.toString().replaceAll(dir + '/', '/series/');
+    const outputs = args.filter((a) => a.startsWith('@out')).map((a) => a.slice(1));
+    for (const file of outputs) if (module.FS.analyzePath('/series/' + file).exists) module.FS.unlink('/series/' + file);
     const run = module.runCli(moduleArgs, '.', null);
     assert.strictEqual(run.status, nativeStatus, name + ': exit status; ' + run.messages);
     assert.strictEqual(run.messages, nativeMessages, name + ': messages');
-    for (const a of args.filter((a) => a.startsWith('@out'))) {
-      const file = a.slice(1);
+    for (const file of outputs) {
+      const written = fs.existsSync(path.join(dir, file));
+      assert.strictEqual(module.FS.analyzePath('/series/' + file).exists, written, `${name}: ${file} written`);
+      if (!written) continue;
       const expected = fs.readFileSync(path.join(dir, file), 'latin1');
       const actual = Buffer.from(module.FS.readFile('/series/' + file)).toString('latin1');
       if (actual === expected) continue;
@@ -165,7 +169,7 @@ test('case series: the tables and reports equal the native program', async (t) =
   const cases = [
     ['rsdt csv with reports', ['--control', '100,15,100,15,.5,20', '--report', '@out_reports.txt', '-o', '@out_table.csv', '@patients.csv']],
     ['udt json', ['--control', '100,15,100,15,.5,20', '--test', 'udt', '--format', 'json', '-o', '@out_table.json', '@patients.csv']],
-    ['raw controls', ['--controls', '@controls.csv', '-o', '@out_table.csv', '@patients.csv']],
+    ['raw controls', ['--controls', '@controls.csv', '--columns', 'a,b', '-o', '@out_table.csv', '@patients.csv']],
   ];
   for (const [name, args] of cases) {
     await t.test(name, (st) => compareWithNative(module, st, name, { 'patients.csv': name.startsWith('rsdt') ? patients : name === 'udt json' ? smaller : randomRows(50, 5), 'controls.csv': controls }, args));
@@ -173,4 +177,41 @@ test('case series: the tables and reports equal the native program', async (t) =
   await t.test('extras, calibrated prior', (st) =>
     compareWithNative(module, st, 'extras', { 'patients.csv': randomRows(20, 3) },
       ['--control', '100,15,100,15,.5,20', '--extras', '--draws', '2000', '--prior', 'calibrated', '-o', '@out_table.csv', '--report', '@out_reports.txt', '@patients.csv']));
+});
+
+const Examples = path.join(__dirname, '..', '..', 'examples');
+const example = (name) => fs.readFileSync(path.join(Examples, name));
+
+test('deficit: the tables equal the native program', async (t) => {
+  const module = await talvern();
+  const covariatePatients = example('covariate_patients.csv');
+  // German Excel's controls (semicolons, decimal commas, Windows-1252) and
+  // patients of the same kind with the covariate.
+  const excelPatients = Buffer.from('VPNr;Gedaechtnis;Alter\r\nA;61,5;55\r\nB;70;72\r\nC;;60\r\nD;88,25;40\r\n', 'latin1');
+  const cases = [
+    ['norms with a covariate', { 'patients.csv': covariatePatients, 'norms.json': example('memory_naming_age_norms.json') },
+      ['deficit', '--norms', '@norms.json', '--task', 'memory', '--covariates', 'age', '-o', '@out_table.csv', '@patients.csv']],
+    ['raw controls, Bayesian, JSON', { 'patients.csv': excelPatients, 'controls.csv': example('kontrollen_excel.csv') },
+      ['deficit', '--controls', '@controls.csv', '--task', 'Gedaechtnis', '--covariates', 'Alter', '--bayes', '--draws', '2000', '--seed', '7', '--format', 'json', '-o', '@out_table.json', '@patients.csv']],
+    ['control figures, two-sided at .9', { 'patients.csv': example('patients.csv') },
+      ['deficit', '--control=100,15,20', '--alternative', 'two-sided', '--level', '0.9', '-o', '@out_table.csv', '@patients.csv']],
+    ['a missing column', { 'patients.csv': example('patients.csv') },
+      ['deficit', '--control=100,15,20', '--task', 'memory', '-o', '@out_table.csv', '@patients.csv']],
+  ];
+  for (const [name, files, args] of cases) await t.test(name, (st) => compareWithNative(module, st, name, files, args));
+});
+
+test('power: the tables equal the native program', async (t) => {
+  const module = await talvern();
+  const cases = [
+    ['td for a list of n', ['power', '--test', 'td', '--case', '70', '--mean', '100', '--sd', '15', '--n', '10,20,40', '-o', '@out_table.csv']],
+    ['udt search', ['power', '--test', 'udt', '--case', '70,100', '--mean', '100,100', '--sd', '15,15', '--r', '.5', '--power', '.8', '--format', 'json', '-o', '@out_table.json']],
+    ['td search out of reach', ['power', '--test', 'td', '--case=-2', '--power', '.8', '-o', '@out_table.csv']],
+    ['rsdt simulated', ['power', '--test', 'rsdt', '--case=-2,0', '--r', '.5', '--n', '8:24:8', '--simulations', '300', '--seed', '42', '--threads', '1', '-o', '@out_table.csv']],
+    ['btd simulated', ['power', '--test', 'btd', '--case', '70', '--mean', '100', '--sd', '15', '--n', '20', '--simulations', '200', '--draws', '200', '--threads', '1', '-o', '@out_table.csv']],
+    ['bsdt simulated', ['power', '--test', 'bsdt', '--case=-2,0', '--r', '.3', '--n', '12', '--simulations', '100', '--draws', '200', '--threads', '1', '-o', '@out_table.csv']],
+    ['btd-cov simulated', ['power', '--test', 'btd-cov', '--case', '70', '--mean', '100', '--sd', '15', '--covariate', '12,3', '--covariate-r', '.6', '--case-covariate', '12', '--n', '10', '--simulations', '100', '--draws', '200', '--threads', '1', '-o', '@out_table.csv']],
+    ['a usage error', ['power', '--test', 'td', '--case', '70', '--n', '10', '--threads', '1', '-o', '@out_table.csv']],
+  ];
+  for (const [name, args] of cases) await t.test(name, (st) => compareWithNative(module, st, name, {}, args));
 });

@@ -27,7 +27,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-from selenium.webdriver.support.ui import WebDriverWait
+from selenium.webdriver.support.ui import Select, WebDriverWait
 
 PAGE = Path(os.environ["TALVERN_PAGE"]).resolve()
 GOLDEN = Path(os.environ["GOLDEN_DIR"])
@@ -300,6 +300,113 @@ class Page_test(unittest.TestCase):
             self.assertTrue(driver.find_element(By.ID, "seriesRun").is_enabled())
         finally:
             shutil.rmtree(work, ignore_errors=True)
+
+    # ------------------------------------------------------------ the other forms
+
+    def run_native(self, args):
+        """talvern-cli's table for args (its -o names a file in a folder of
+        its own); returns the bytes."""
+        work = Path(tempfile.mkdtemp(prefix="talvern-native-"))
+        try:
+            subprocess.run([CLI, *args, "-o", str(work / "table")], capture_output=True, check=False,
+                           env={**os.environ, "LC_ALL": "C"})
+            return (work / "table").read_bytes()
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def run_form(self, prefix, download):
+        """Runs the form and gives the downloaded table's bytes."""
+        driver = self.driver
+        driver.find_element(By.ID, prefix + "Run").click()
+        WebDriverWait(driver, 300).until(lambda d: d.find_elements(By.CSS_SELECTOR, f"#{prefix}Downloads button"))
+        driver.find_element(By.CSS_SELECTOR, f"#{prefix}Downloads button").click()
+        table = self.wait_for_download(download)
+        (Path(self.downloads) / download).unlink()
+        return table
+
+    def fill(self, values):
+        for id, text in values.items():
+            field = self.driver.find_element(By.ID, id)
+            field.clear()
+            field.send_keys(text)
+
+    def test_deficit_form_equals_the_command_line_program(self):
+        examples = DATA.parent.parent / "examples"
+        self.open_page()
+        driver = self.driver
+        driver.find_element(By.ID, "deficitPatientsFile").send_keys(str(examples / "covariate_patients.csv"))
+        driver.find_element(By.ID, "deficitNorms").click()
+        driver.find_element(By.ID, "deficitNormsFile").send_keys(str(examples / "memory_naming_age_norms.json"))
+        self.fill({"deficitTask": "memory", "deficitCovariates": "age", "deficitLevel": "0,9"})
+        table = self.run_form("deficit", "covariate_patients-defizit.csv")
+        native = self.run_native(["deficit", "--norms", str(examples / "memory_naming_age_norms.json"), "--task", "memory",
+                                  "--covariates", "age", "--level", "0.9", str(examples / "covariate_patients.csv")])
+        assert_same_figures(self, native.decode(), table.decode())
+        self.assertEqual(driver.find_element(By.ID, "deficitOutput").get_attribute("textContent"), table.decode())
+
+    def test_power_form_equals_the_command_line_program(self):
+        self.open_page()
+        driver = self.driver
+        cases = [
+            ("udt search, decimal commas", {"powerTest": "udt"}, {"powerCaseX": "70", "powerCaseY": "100", "powerR": "0,5"},
+             True, ["--test", "udt", "--case", "70,100", "--mean", "100,100", "--sd", "15,15", "--r", "0.5", "--power", "0.8"]),
+            ("btd for a list of n", {"powerTest": "btd"}, {"powerCaseX": "-2", "powerMeanX": "", "powerSdX": "",
+                                                           "powerN": "10, 20", "powerSimulations": "100", "powerDraws": "100"},
+             False, ["--test", "btd", "--case=-2", "--n", "10,20", "--simulations", "100", "--draws", "100"]),
+            ("btd-cov", {"powerTest": "btd-cov"}, {"powerCovariateMean": "12", "powerCovariateSd": "3", "powerCaseCovariate": "12",
+                                                   "powerN": "10", "powerSimulations": "100", "powerDraws": "100"},
+             False, ["--test", "btd-cov", "--case", "70", "--mean", "100", "--sd", "15", "--covariate", "12,3",
+                     "--covariate-r", "0.6", "--case-covariate", "12", "--n", "10", "--simulations", "100", "--draws", "100"]),
+        ]
+        for name, choices, values, search, args in cases:
+            with self.subTest(name):
+                self.open_page()
+                for id, value in choices.items():
+                    Select(driver.find_element(By.ID, id)).select_by_value(value)
+                self.fill(values)
+                driver.find_element(By.ID, "powerForTarget" if search else "powerForN").click()
+                if search:
+                    self.fill({"powerTarget": "0,8"})
+                table = self.run_form("power", "teststaerke.csv")
+                assert_same_figures(self, self.run_native(["power", *args]).decode(), table.decode())
+
+    def test_case_series_in_the_excel_style(self):
+        work = Path(tempfile.mkdtemp(prefix="talvern-series-"))
+        try:
+            patients = DATA.parent.parent / "examples" / "patients.csv"
+            self.open_page()
+            driver = self.driver
+            driver.find_element(By.ID, "patientsFile").send_keys(str(patients))
+            Select(driver.find_element(By.ID, "seriesFormat")).select_by_value("excel-de")
+            table = self.run_form("series", "patients-ergebnisse-excel.csv")
+            native = self.run_native(["--control", "100,15,100,15,0.5,20", "--csv-style", "excel-de", str(patients)])
+            self.assertTrue(table.startswith(b"\xef\xbb\xbf"))
+            # Decimal commas in a semicolon table: compared as points.
+            assert_same_figures(self, native.decode().replace(",", "."), table.decode().replace(",", "."))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def test_forms_are_labelled_and_fit_small_screens(self):
+        self.open_page()
+        driver = self.driver
+        unlabelled = driver.execute_script(
+            "return [...document.querySelectorAll('input, select, textarea, progress')]"
+            ".filter((e) => e.type !== 'hidden' && e.labels.length === 0 && !e.getAttribute('aria-label')).map((e) => e.id)")
+        self.assertEqual(unlabelled, [])
+        # Every control of the forms is reached by Tab alone.
+        unreachable = driver.execute_script(
+            "return [...document.querySelectorAll('#deficitForm input, #deficitForm select, #powerForm input, #powerForm select')]"
+            ".filter((e) => e.tabIndex < 0).map((e) => e.id)")
+        self.assertEqual(unreachable, [])
+        try:
+            for width, height in [(1024, 600), (360, 640)]:
+                with self.subTest(f"{width} x {height}"):
+                    driver.set_window_size(width, height)
+                    overflow = driver.execute_script(
+                        "return document.documentElement.scrollWidth - document.documentElement.clientWidth")
+                    self.assertLessEqual(overflow, 0)
+        finally:
+            driver.set_window_size(1024, 600)
 
 
 if __name__ == "__main__":
