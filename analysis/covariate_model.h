@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "alternative.h"
 #include "analysis_types.h"
 #include "small_matrix.h"
 
@@ -36,10 +37,6 @@ class ECovariate_model_error : public std::invalid_argument {
 public:
     explicit ECovariate_model_error(const std::string& what);
 };
-
-// The alternative hypothesis of a test of one score: a deficit is a low
-// score (less); where higher is worse, greater.
-enum class Alternative { less, greater, two_sided };
 
 struct Control_summary {
     int n = 0;

@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "bayesian_covariate_deficit.h"
 #include "bayesian_tests.h"
+#include "covariate_model.h"
 #include "random_draws.h"
 #include "single_case_tests.h"
 
@@ -76,35 +78,71 @@ private:
     double mean_x = 0, mean_y = 0, ss_x = 0, ss_y = 0, co_xy = 0;
 };
 
-// One person from the population: normal on each task, correlated r.
+// One person from the population: normal on each task, correlated r. With
+// a covariate, Y is the covariate, correlated covariate_r with the task.
 class Population {
 public:
     explicit Population(const Power_question& q)
-        : sd_x(q.sd_x), sd_y(q.sd_y), r(q.r), residual(std::sqrt((1 - q.r) * (1 + q.r))),
-          two_tasks(Is_two_task(q.test))
+        : covariate(Has_covariate(q.test)), paired(Is_two_task(q.test) || covariate), mean_x(q.mean_x),
+          mean_y(covariate ? q.covariate_mean : q.mean_y), case_x(q.case_x),
+          case_y(covariate ? q.case_covariate : q.case_y), sd_x(q.sd_x), sd_y(covariate ? q.covariate_sd : q.sd_y),
+          r(covariate ? q.covariate_r : q.r), residual(std::sqrt((1 - r) * (1 + r)))
     {
     }
 
-    // Scores about the given centre (the population means for a control,
-    // the expected scores for the patient).
+    Patient Control(Random_draws& random) const { return Draw(random, mean_x, mean_y); }
+
+    // The patient, about the expected scores. A covariate is the patient's
+    // own, known value; the task then scatters about the expected score as
+    // a control's does about the score its covariate predicts, so that a
+    // patient expected at that prediction is rejected at the level alpha.
+    Patient Case(Random_draws& random) const
+    {
+        if (!covariate) return Draw(random, case_x, case_y);
+        return {case_x + sd_x * residual * random.Normal(), case_y};
+    }
+
+private:
     Patient Draw(Random_draws& random, double centre_x, double centre_y) const
     {
         const double z1 = random.Normal();
         Patient p;
         p.x = centre_x + sd_x * z1;
-        if (two_tasks) p.y = centre_y + sd_y * (r * z1 + residual * random.Normal());
+        if (paired) p.y = centre_y + sd_y * (r * z1 + residual * random.Normal());
         return p;
     }
 
-private:
-    double sd_x, sd_y, r, residual;
-    bool two_tasks;
+    bool covariate, paired;
+    double mean_x, mean_y, case_x, case_y, sd_x, sd_y, r, residual;
 };
 
 // The seed of a Bayesian test's own draws, from the block's stream.
 std::uint64_t Draw_seed(Random_draws& random) { return static_cast<std::uint64_t>(random.Uniform() * 0x1p53); }
 
-Test_outcome Run_test(const Power_question& q, const Inputs& in, Random_draws& random, int draws)
+// The regression of the task (X) on the covariate (Y) in the controls, as
+// the deficit analysis fits it from a control sample's summary figures.
+Covariate_model Covariate_model_of(const Control_sample& c)
+{
+    Control_summary summary;
+    summary.n = c.n;
+    summary.means = {c.mX, c.mY};
+    summary.sds = {c.sX, c.sY};
+    summary.correlations = Matrix::Identity(2);
+    summary.correlations(0, 1) = summary.correlations(1, 0) = c.r;
+    try {
+        Check_summary(summary);
+        return Fit_covariate_model(summary, 0, {1});
+    } catch (const ECovariate_model_error&) {
+        // Only where the population's figures lie beyond the digits of a
+        // double (a standard deviation lost beside its mean), so that the
+        // simulated controls come out all alike.
+        throw EPower_argument_error("a simulated control sample has no regression on the covariate: the "
+                                    "standard deviations are too small beside the means to be represented");
+    }
+}
+
+// The test's p per the alternative.
+double Run_test(const Power_question& q, const Inputs& in, Random_draws& random, int draws)
 {
     const Control_sample& c = in.control;
     const Patient& patient = in.patient;
@@ -112,17 +150,22 @@ Test_outcome Run_test(const Power_question& q, const Inputs& in, Random_draws& r
     case Power_test::revised_standardized_difference: {
         const Difference_result d = Difference_test_of(in, Difference_test::revised_standardized);
         const bool below = (patient.x - c.mX) / c.sX < (patient.y - c.mY) / c.sY;
-        return {d.p_one_tailed, below, d.p_two_tailed};
+        return P_value({d.p_one_tailed, below, d.p_two_tailed}, q.alternative);
     }
     case Power_test::bayesian_deficit: {
         const Bayesian_deficit d = Bayesian_deficit_test(c.mX, c.sX, c.n, patient.x, {draws, Draw_seed(random)});
-        return {d.p, patient.x < c.mX, 2 * std::min(d.p, 1 - d.p)};
+        return P_value({d.p, patient.x < c.mX, 2 * std::min(d.p, 1 - d.p)}, q.alternative);
     }
     case Power_test::bayesian_standardized_difference: {
         const Bayesian_difference d = Bayesian_difference_test(in, {draws, Draw_seed(random)});
         const bool below = (patient.x - c.mX) / c.sX < (patient.y - c.mY) / c.sY;
-        return {d.p / 2, below, d.p};
+        return P_value({d.p / 2, below, d.p}, q.alternative);
     }
+    case Power_test::bayesian_covariate_deficit:
+        // The patient's covariate is in Y.
+        return Bayesian_covariate_deficit_test(Covariate_model_of(c), patient.x, {patient.y}, {q.alternative},
+                                               {draws, Draw_seed(random)})
+            .p;
     case Power_test::deficit:
     case Power_test::unstandardized_difference:
         break;
@@ -139,13 +182,13 @@ long Block_hits(const Power_question& q, int n, const Simulation_options& option
     for (long i = 0; i < count; ++i) {
         Sample_moments moments;
         for (int k = 0; k < n; ++k) {
-            const Patient control = population.Draw(random, q.mean_x, q.mean_y);
+            const Patient control = population.Control(random);
             moments.Add(control.x, control.y);
         }
         Inputs in;
         in.control = moments.Control();
-        in.patient = population.Draw(random, q.case_x, q.case_y);
-        if (P_value(Run_test(q, in, random, options.draws), q.alternative) < q.alpha) ++hits;
+        in.patient = population.Case(random);
+        if (Run_test(q, in, random, options.draws) < q.alpha) ++hits;
     }
     return hits;
 }

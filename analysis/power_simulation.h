@@ -1,13 +1,21 @@
 #pragma once
 // Power by Monte Carlo simulation, for the tests whose statistic has no
 // closed-form law under the alternative: the revised standardized
-// difference test, the Bayesian test for a deficit and the Bayesian
-// standardized difference test. Each simulation draws n + 1 observations
-// from the population (normal on one task, bivariate normal with the
-// population correlation on two), puts the expected effect on the last one
-// (the patient), runs the same test of the patient against the first n as
-// the analysis does, and counts p < alpha. The power is the share counted,
-// with its Monte Carlo standard error sqrt(power (1 - power) / simulations).
+// difference test, the Bayesian test for a deficit (without and with a
+// covariate) and the Bayesian standardized difference test. Each simulation
+// draws n + 1 observations from the population (normal on one task,
+// bivariate normal with the population correlation on two, or on the task
+// and its covariate), puts the expected effect on the last one (the
+// patient), runs the same test of the patient against the first n as the
+// analysis does, and counts p < alpha. The power is the share counted, with
+// its Monte Carlo standard error sqrt(power (1 - power) / simulations).
+//
+// With a covariate the patient's covariate is the value given, and the
+// task scatters about the expected score with the spread of the task about
+// the score the covariate predicts, sd sqrt(1 - covariate_r^2): a patient
+// expected exactly at that prediction is then a control, found at the rate
+// alpha. The controls' regression is fitted from their summary figures and
+// tested by the function the deficit analysis calls.
 //
 // One-tailed p values: the revised standardized test's t takes the sign of
 // zX - zY; the Bayesian difference test reports a two-tailed p, whose half

@@ -29,7 +29,14 @@ bool Is_simulated(Power_test test)
     return test != Power_test::deficit && test != Power_test::unstandardized_difference;
 }
 
-int Smallest_n(Power_test test) { return Is_two_task(test) ? 3 : 2; }
+bool Has_covariate(Power_test test) { return test == Power_test::bayesian_covariate_deficit; }
+
+int Smallest_n(Power_test test) { return Is_two_task(test) || Has_covariate(test) ? 3 : 2; }
+
+double Predicted_from_covariate(const Power_question& q)
+{
+    return q.mean_x + q.covariate_r * q.sd_x * (q.case_covariate - q.covariate_mean) / q.covariate_sd;
+}
 
 double Standardized_effect(const Power_question& q)
 {
@@ -39,6 +46,9 @@ double Standardized_effect(const Power_question& q)
     case Power_test::deficit:
     case Power_test::bayesian_deficit:
         return dx / q.sd_x;
+    case Power_test::bayesian_covariate_deficit:
+        return (q.case_x - Predicted_from_covariate(q)) /
+               (q.sd_x * std::sqrt((1 - q.covariate_r) * (1 + q.covariate_r)));
     case Power_test::unstandardized_difference:
         return (dx - dy) / std::sqrt(q.sd_x * q.sd_x + q.sd_y * q.sd_y - 2 * q.r * q.sd_x * q.sd_y);
     case Power_test::revised_standardized_difference:
@@ -59,6 +69,17 @@ void Check_question(const Power_question& q)
         Check_finite(q.mean_y, "population mean");
         Raise_if(!(q.sd_y > 0) || !std::isfinite(q.sd_y), "the standard deviation must be a positive finite number");
         Raise_if(!(q.r > -1 && q.r < 1), "the correlation must lie between -1 and +1");
+    }
+    if (Has_covariate(q.test)) {
+        Check_finite(q.case_covariate, "patient's covariate");
+        Check_finite(q.covariate_mean, "covariate's population mean");
+        Raise_if(!(q.covariate_sd > 0) || !std::isfinite(q.covariate_sd),
+                 "the covariate's standard deviation must be a positive finite number");
+        Raise_if(!(q.covariate_r > -1 && q.covariate_r < 1),
+                 "the correlation of the task and the covariate must lie between -1 and +1");
+        Raise_if(!(std::fabs((q.case_covariate - q.covariate_mean) / q.covariate_sd) <= Max_effect),
+                 "the patient's covariate must lie within " + std::to_string(static_cast<int>(Max_effect)) +
+                     " standard deviations of the population");
     }
     const double effect = Standardized_effect(q);
     Raise_if(!(std::fabs(effect) <= Max_effect),

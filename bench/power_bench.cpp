@@ -1,11 +1,14 @@
 // Time of planning a study: the exact power of the deficit test at one n,
 // the sample size search that ends at n 16 (fifteen powers), and 10,000
 // simulations of the revised standardized difference test with 20
-// controls on one thread (and, for the ratio, on every core).
+// controls on one thread (and, for the ratio, on every core), and 1,000
+// simulations of the Bayesian deficit test with and without a covariate
+// (1,000 draws each), the cost of the regression beside the draws.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "power_exact.h"
@@ -58,6 +61,38 @@ BENCHMARK(BM_Revised_standardized_simulation)
     ->Arg(1)
     ->Arg(0)
     ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", Fastest);
+
+// Argument: 1 with a covariate, 0 without.
+void BM_Bayesian_deficit_simulation(benchmark::State& state)
+{
+    analysis::Power_question q;
+    q.case_x = -2;
+    if (state.range(0) == 1) {
+        q.test = analysis::Power_test::bayesian_covariate_deficit;
+        q.covariate_r = 0.6;
+        q.case_covariate = -1.5;
+    } else {
+        q.test = analysis::Power_test::bayesian_deficit;
+    }
+    analysis::Simulation_options options;
+    options.simulations = 1'000;
+    options.threads = 1;
+    // A new seed each time, also across repetitions: the Bayesian tests
+    // keep the draws and figures of inputs they have seen, which would time
+    // a repeated run as look-ups.
+    static std::uint64_t seed = 0;
+    for (auto _ : state) {
+        options.seed = ++seed;
+        benchmark::DoNotOptimize(analysis::Simulate_power(q, 20, options).power);
+    }
+}
+BENCHMARK(BM_Bayesian_deficit_simulation)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("covariate")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", Fastest);

@@ -31,13 +31,20 @@ const char* const Examples = R"(Examples:
   talvern-cli power --test udt --case 70,100 --mean 100,100 --sd 15,15 --r .5 --power .8
   talvern-cli power --test rsdt --case -2,0 --r .5 --n 8:40:8 --format json
   talvern-cli power --test btd --case 70 --mean 100 --sd 15 --n 20 --simulations 2000 --seed 42
+  talvern-cli power --test btd-cov --case -2 --covariate-r .6 --case-covariate -1.5 --n 10:30:10
 
 The power is the probability that the test finds the patient's expected
 effect at the level alpha when the controls and the patient come from the
 population given by --mean, --sd and --r (defaults: mean 0, SD 1, so --case
 is then in standard deviations). td and udt are exact and also search for
-the smallest n (--power); rsdt, btd and bsdt are simulated, with a Monte
-Carlo standard error (se); the same seed gives the same figures.
+the smallest n (--power); rsdt, btd, bsdt and btd-cov are simulated, with a
+Monte Carlo standard error (se); the same seed gives the same figures.
+
+btd-cov tests the patient's score against the score predicted from one
+covariate, given by its population mean and SD (--covariate), its
+correlation with the task (--covariate-r) and the patient's value
+(--case-covariate). Its effect is the distance of --case from that
+prediction in SDs of the scores about it, sd sqrt(1 - r^2).
 
 Exit status: 0 the table was written (a search that cannot reach the power
 says so on standard error), 1 a usage error or a file error.)";
@@ -52,6 +59,7 @@ const std::vector<std::pair<std::string, Power_test>> Test_names = {
     {"rsdt", Power_test::revised_standardized_difference},
     {"btd", Power_test::bayesian_deficit},
     {"bsdt", Power_test::bayesian_standardized_difference},
+    {"btd-cov", Power_test::bayesian_covariate_deficit},
 };
 
 const std::vector<std::pair<std::string, Alternative>> Alternative_names = {
@@ -78,7 +86,8 @@ T Value_of(const std::vector<std::pair<std::string, T>>& names, const std::strin
 
 bool Is_bayesian(Power_test test)
 {
-    return test == Power_test::bayesian_deficit || test == Power_test::bayesian_standardized_difference;
+    return test == Power_test::bayesian_deficit || test == Power_test::bayesian_standardized_difference ||
+           test == Power_test::bayesian_covariate_deficit;
 }
 
 // The options as typed values; every text is converted as it is parsed.
@@ -88,6 +97,11 @@ struct Power_options {
     std::vector<double> means;
     std::vector<double> sds;
     std::optional<double> r;
+    // btd-cov: the covariate's mean and SD, its correlation with the task,
+    // the patient's value.
+    std::vector<double> covariate;
+    std::optional<double> covariate_r;
+    std::optional<double> case_covariate;
     std::string alternative;
     double alpha = 0.05;
     std::vector<int> ns;
@@ -105,6 +119,14 @@ double Number_of(const std::string& text, const std::string& option)
 {
     if (const auto value = Parse_number(Trimmed(text))) return *value;
     throw CLI::ValidationError(option, "a number is needed, not \"" + text + "\"");
+}
+
+// A correlation, strictly between -1 and 1.
+double Correlation_of(const std::string& text, const std::string& option)
+{
+    const double value = Number_of(text, option);
+    if (value > -1 && value < 1) return value;
+    throw CLI::ValidationError(option, "a correlation between -1 and 1 (both excluded) is needed, not \"" + text + "\"");
 }
 
 // A number strictly between 0 and 1.
@@ -186,7 +208,16 @@ analysis::Power_question Question_of(const Power_options& o)
     Check_count(o.means, tasks, "--mean", false);
     Check_count(o.sds, tasks, "--sd", false);
     if (two_tasks && !o.r) throw Usage_error("--r: the population correlation is needed for this test");
+    const bool covariate = analysis::Has_covariate(q.test);
+    if (covariate && o.r)
+        throw Usage_error("--r: btd-cov takes the task's correlation with its covariate as --covariate-r");
     if (!two_tasks && o.r) throw Usage_error("--r: a test of one task has no correlation");
+    if (covariate && !o.covariate_r)
+        throw Usage_error("--covariate-r: the correlation of the task and the covariate is needed for btd-cov");
+    if (covariate && !o.case_covariate)
+        throw Usage_error("--case-covariate: the patient's covariate is needed for btd-cov");
+    if (!o.covariate.empty() && o.covariate.size() != 2)
+        throw Usage_error("--covariate: two figures (MEAN,SD) are needed, not " + std::to_string(o.covariate.size()));
     const bool simulated = analysis::Is_simulated(q.test);
     if (o.target && simulated)
         throw Usage_error("--power: the sample size search is for td and udt; give the simulated tests --n");
@@ -207,9 +238,15 @@ analysis::Power_question Question_of(const Power_options& o)
         q.sd_y = two_tasks ? o.sds[1] : 1;
     }
     q.r = o.r.value_or(0);
+    if (!o.covariate.empty()) {
+        q.covariate_mean = o.covariate[0];
+        q.covariate_sd = o.covariate[1];
+    }
+    q.covariate_r = o.covariate_r.value_or(0);
+    q.case_covariate = o.case_covariate.value_or(0);
     q.alpha = o.alpha;
     // A deficit is looked for below the controls; a dissociation either way.
-    const bool deficit = q.test == Power_test::deficit || q.test == Power_test::bayesian_deficit;
+    const bool deficit = q.test == Power_test::deficit || q.test == Power_test::bayesian_deficit || covariate;
     q.alternative = !o.alternative.empty() ? Value_of(Alternative_names, o.alternative)
                     : deficit             ? Alternative::less
                                           : Alternative::two_sided;
@@ -267,6 +304,9 @@ std::string Json_text(const Power_options& o, const analysis::Power_question& q,
     head["mean"] = figures(q.mean_x, q.mean_y);
     head["sd"] = figures(q.sd_x, q.sd_y);
     if (two_tasks) head["r"] = q.r;
+    if (analysis::Has_covariate(q.test))
+        head["covariate"] = {
+            {"mean", q.covariate_mean}, {"sd", q.covariate_sd}, {"r", q.covariate_r}, {"case", q.case_covariate}};
     head["effect"] = analysis::Standardized_effect(q);
     if (analysis::Is_simulated(q.test)) {
         head["simulations"] = o.simulations;
@@ -409,7 +449,8 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
     app.add_option("--test", o.test,
                    "The test: td (deficit, exact), udt (unstandardized difference, exact), rsdt (revised "
                    "standardized difference, simulated), btd (Bayesian deficit, simulated), bsdt (Bayesian "
-                   "standardized difference, simulated), e.g. --test rsdt")
+                   "standardized difference, simulated), btd-cov (Bayesian deficit with a covariate, simulated), "
+                   "e.g. --test rsdt")
         ->type_name("TEST")
         ->required()
         ->check(CLI::IsMember(test_names));
@@ -423,8 +464,20 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
     Add_converted(app, "--r", "The population correlation of the two tasks (needed for udt, rsdt, bsdt)",
                   [&o](const std::string& text, const std::string& name) { o.r = Number_of(text, name); })
         ->type_name("R");
+    Add_list(app, "--covariate", o.covariate, "btd-cov: the covariate's population mean and SD (default 0,1)")
+        ->type_name("MEAN,SD");
+    Add_converted(app, "--covariate-r", "btd-cov: the population correlation of the task and the covariate (needed)",
+                  [&o](const std::string& text, const std::string& name) {
+                      o.covariate_r = Correlation_of(text, name);
+                  })
+        ->type_name("R");
+    Add_converted(app, "--case-covariate", "btd-cov: the patient's covariate (needed), e.g. --case-covariate 35",
+                  [&o](const std::string& text, const std::string& name) {
+                      o.case_covariate = Number_of(text, name);
+                  })
+        ->type_name("C");
     app.add_option("--alternative", o.alternative,
-                   "less (default for td, btd), greater or two-sided (default for udt, rsdt, bsdt)")
+                   "less (default for td, btd, btd-cov), greater or two-sided (default for udt, rsdt, bsdt)")
         ->type_name("ALTERNATIVE")
         ->check(CLI::IsMember(alternative_names));
     Add_converted(app, "--alpha", "The level of the test (default 0.05)",
@@ -449,7 +502,7 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
         ->type_name("GAIN")
         ->needs(power);
     Add_converted(app, "--simulations",
-                  "Simulations of rsdt, btd, bsdt, 1 to " + std::to_string(analysis::Max_simulations) +
+                  "Simulations of rsdt, btd, bsdt, btd-cov, 1 to " + std::to_string(analysis::Max_simulations) +
                       " (default " + std::to_string(analysis::Default_simulations) + ")",
                   [&o](const std::string& text, const std::string& name) {
                       o.simulations = static_cast<long>(Whole_of(text, name, 1, analysis::Max_simulations));
@@ -487,9 +540,12 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
         const bool simulated = analysis::Is_simulated(test);
         for (const char* name : {"--simulations", "--seed", "--threads"})
             if (!simulated && app.count(name) > 0)
-                throw CLI::ValidationError(name, "only the simulated tests (rsdt, btd, bsdt) take it");
+                throw CLI::ValidationError(name, "only the simulated tests (rsdt, btd, bsdt, btd-cov) take it");
         if (!Is_bayesian(test) && app.count("--draws") > 0)
-            throw CLI::ValidationError("--draws", "only the Bayesian tests (btd, bsdt) take it");
+            throw CLI::ValidationError("--draws", "only the Bayesian tests (btd, bsdt, btd-cov) take it");
+        for (const char* name : {"--covariate", "--covariate-r", "--case-covariate"})
+            if (!analysis::Has_covariate(test) && app.count(name) > 0)
+                throw CLI::ValidationError(name, "only btd-cov takes it");
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return Exit_all_computed;
@@ -500,6 +556,10 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
     try {
         return Run(o, out, err, env);
     } catch (const Usage_error& e) {
+        err << Usage_error_text(e.what());
+    } catch (const analysis::EPower_argument_error& e) {
+        // Figures that pass the checks but that the simulated samples cannot
+        // carry (see Simulate_power).
         err << Usage_error_text(e.what());
     } catch (const Output_error& e) {
         err << e.what() << '\n';

@@ -8,6 +8,7 @@
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,24 @@ Power_question Two_tasks(Power_test test, double case_x, double case_y, double r
     return q;
 }
 
+// A deficit on a task of mean 100 and SD 15 with one covariate (mean 50,
+// SD 10) correlated r with it.
+Power_question With_covariate(double case_x, double covariate_r, double case_covariate,
+                              Alternative alternative = Alternative::less)
+{
+    Power_question q;
+    q.test = Power_test::bayesian_covariate_deficit;
+    q.case_x = case_x;
+    q.mean_x = 100;
+    q.sd_x = 15;
+    q.covariate_mean = 50;
+    q.covariate_sd = 10;
+    q.covariate_r = covariate_r;
+    q.case_covariate = case_covariate;
+    q.alternative = alternative;
+    return q;
+}
+
 // ---------------------------------------------------------------- exact power
 
 struct Published_power {
@@ -80,12 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         Published_power{"two_tailed_n24", Deficit(-2, Alternative::two_sided), 24, 0.4672, 5e-5}),
     [](const auto& info) { return info.param.name; });
 
-// The same formula with Boost.Math's t and noncentral t.
-double Boost_power(double effect, int n, Alternative alternative, double alpha)
+// P(T_df(delta) beyond the critical t of the alternative), with Boost.Math's
+// t and noncentral t.
+double Boost_power_of_delta(double delta, double df, Alternative alternative, double alpha)
 {
     namespace bm = boost::math;
-    const double df = n - 1;
-    const double delta = effect / std::sqrt((n + 1.0) / n);
     const bm::students_t t(df);
     const bm::non_central_t shifted(df, delta);
     const double tail = alternative == Alternative::two_sided ? alpha / 2 : alpha;
@@ -100,6 +118,12 @@ double Boost_power(double effect, int n, Alternative alternative, double alpha)
         break;
     }
     return lower + upper;
+}
+
+// The deficit test's power formula.
+double Boost_power(double effect, int n, Alternative alternative, double alpha)
+{
+    return Boost_power_of_delta(effect / std::sqrt((n + 1.0) / n), n - 1, alternative, alpha);
 }
 
 struct Oracle_case {
@@ -365,7 +389,7 @@ TEST(Simulated_power, SameSeedSameFiguresWhateverTheThreads)
 {
     // 1234 simulations: twelve whole blocks and a short one.
     for (const auto& question : {Two_tasks(Power_test::revised_standardized_difference, -2, 0, 0.5),
-                                 Bayesian(Deficit(-2))}) {
+                                 Bayesian(Deficit(-2)), With_covariate(75, 0.6, 35)}) {
         analysis::Simulation_options options;
         options.simulations = 1234;
         options.draws = 200;
@@ -420,9 +444,111 @@ TEST(Simulated_power, RefusesWhatItCannotSimulate)
              q.alpha = 1.5;
              return q;
          }(), 10, {}},
+        {"two controls for a regression", With_covariate(75, 0.6, 35), 2, {}},
+        {"covariate's r of 1", With_covariate(75, 1, 35), 10, {}},
+        {"covariate's r not a number", With_covariate(75, std::numeric_limits<double>::quiet_NaN(), 35), 10, {}},
+        {"covariate's sd 0", [] {
+             auto q = With_covariate(75, 0.6, 35);
+             q.covariate_sd = 0;
+             return q;
+         }(), 10, {}},
+        {"patient's covariate infinite", With_covariate(75, 0.6, std::numeric_limits<double>::infinity()), 10, {}},
+        {"patient's covariate beyond the largest", With_covariate(75, 0.6, 50 + 10 * 2 * analysis::Max_effect), 10,
+         {}},
+        // All controls alike: the SD of 1 is lost beside the mean's 1e20.
+        {"controls beyond the digits", [] {
+             auto q = With_covariate(1e20, 0.6, 50);
+             q.mean_x = 1e20;
+             q.sd_x = 1;
+             return q;
+         }(), 10, options(100, 10, 1)},
     };
     for (const auto& c : cases)
         EXPECT_THROW(analysis::Simulate_power(c.question, c.n, c.options), analysis::EPower_argument_error) << c.name;
+}
+
+// ---------------------------------------------------------------- with a covariate
+
+TEST(Covariate_effect, IsTheDistanceFromThePredictionInResidualSds)
+{
+    // Covariate 35 is 1.5 SD below its mean: predicted 100 - 0.6 * 15 * 1.5
+    // = 86.5, residual SD 15 * 0.8 = 12.
+    EXPECT_DOUBLE_EQ(analysis::Predicted_from_covariate(With_covariate(75, 0.6, 35)), 86.5);
+    EXPECT_DOUBLE_EQ(analysis::Standardized_effect(With_covariate(75, 0.6, 35)), (75 - 86.5) / 12);
+    // Without correlation the covariate changes nothing: the deficit's effect.
+    EXPECT_DOUBLE_EQ(analysis::Standardized_effect(With_covariate(70, 0, 35)), -2);
+}
+
+// The power of the exact covariate test, to whose p the Bayesian test's
+// converges. Given the controls' covariate values, t = (y* - yhat) /
+// (s sqrt(1 + theta)) is noncentral t on n - 2 degrees of freedom with delta
+// = effect / sqrt(1 + theta), theta = 1/n + z0^2 / (n - 1), z0 the patient's
+// covariate in the sample's mean and SD; so the power is the mean over
+// covariate samples (the mean normal, the variance chi-square) of Boost's
+// noncentral t. Its own Monte Carlo error is far below the simulation's, as
+// only theta varies.
+double Covariate_test_power(const Power_question& q, int n)
+{
+    std::mt19937_64 engine(2718);
+    std::normal_distribution<double> normal;
+    std::chi_squared_distribution<double> chi_square(n - 1);
+    const double effect = analysis::Standardized_effect(q);
+    const double covariate_z = (q.case_covariate - q.covariate_mean) / q.covariate_sd;
+    constexpr int Samples = 4000;
+    double sum = 0;
+    for (int i = 0; i < Samples; ++i) {
+        const double mean = normal(engine) / std::sqrt(n);
+        const double sd = std::sqrt(chi_square(engine) / (n - 1));
+        const double z0 = (covariate_z - mean) / sd;
+        const double theta = 1.0 / n + z0 * z0 / (n - 1);
+        sum += Boost_power_of_delta(effect / std::sqrt(1 + theta), n - 2, q.alternative, q.alpha);
+    }
+    return sum / Samples;
+}
+
+class Covariate_power : public testing::TestWithParam<Oracle_case> {};
+
+TEST_P(Covariate_power, AgreesWithTheExactCovariateTest)
+{
+    const auto& c = GetParam();
+    analysis::Simulation_options options;
+    options.simulations = 4000;
+    options.draws = 1000;
+    EXPECT_TRUE(Within_standard_errors(analysis::Simulate_power(c.question, c.n, options),
+                                       Covariate_test_power(c.question, c.n), 4));
+}
+
+// A patient expected at the prediction must be found at the rate alpha
+// whatever the correlation and the covariate; a patient scattered with the
+// task's whole SD instead of the residual's would be found too often.
+INSTANTIATE_TEST_SUITE_P(
+    Tests, Covariate_power,
+    testing::Values(Oracle_case{"deficit_below_prediction", With_covariate(75, 0.6, 35), 12},
+                    Oracle_case{"strong_covariate_few_controls", With_covariate(80, -0.8, 62), 5},
+                    Oracle_case{"patient_far_out_on_the_covariate", With_covariate(90, 0.5, 80), 20},
+                    Oracle_case{"two_sided", With_covariate(70, 0.3, 45, Alternative::two_sided), 8},
+                    Oracle_case{"greater", With_covariate(125, 0.4, 50, Alternative::greater), 15},
+                    Oracle_case{"no_effect", With_covariate(86.5, 0.6, 35), 10},
+                    Oracle_case{"no_effect_strong_r_two_sided", With_covariate(113.5, 0.9, 60,
+                                                                                   Alternative::two_sided),
+                                   6}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Covariate_power, WithAnUncorrelatedCovariateIsTheBayesianDeficitTestsPower)
+{
+    // The regression on a covariate that predicts nothing costs one degree
+    // of freedom and widens the prediction by the sample's chance
+    // correlation; with 30 controls and the patient at the covariate's mean
+    // both stay far inside the Monte Carlo error. (Far out on the covariate
+    // the prediction's own error lowers the power: see the table above.)
+    analysis::Simulation_options options;
+    options.simulations = 4000;
+    options.draws = 1000;
+    const auto with = analysis::Simulate_power(With_covariate(75, 0, 50), 30, options);
+    const auto without =
+        analysis::Simulate_power(Bayesian(Deficit(75, Alternative::less, 0.05, 100, 15)), 30, options);
+    EXPECT_LE(std::fabs(with.power - without.power), 4 * std::hypot(with.se, without.se))
+        << with.power << " against " << without.power;
 }
 
 } // namespace

@@ -23,7 +23,7 @@ TEST(Case_series, TypedFiguresAndTheirTextsGiveTheSameRun)
     const auto quiet = series.Compute("60", "100");
     ASSERT_TRUE(quiet.result) << quiet.error;
     EXPECT_TRUE(quiet.report_lines.empty());
-    const auto reported = series.Compute("60", "100", {true, false});
+    const auto reported = series.Compute("60", "100", cli::Report_request{.wanted = true, .results_hold_text = false, .notes = {}});
     ASSERT_TRUE(reported.result);
     EXPECT_EQ(reported.result->deficit_x.t, quiet.result->deficit_x.t);
     EXPECT_EQ(reported.result->difference.t, quiet.result->difference.t);

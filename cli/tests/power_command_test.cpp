@@ -81,6 +81,44 @@ TEST(Power_command, UsageErrorsExitWithOneAndWriteNothing)
         {"unknown alternative", {"--test", "td", "--case", "-2", "--alternative", "two.sided", "--n", "10"},
          "--alternative"},
         {"effect beyond the largest", {"--test", "td", "--case", "-2000", "--n", "10"}, "within 1000"},
+        {"covariate of a test without one", {"--test", "btd", "--case", "-2", "--covariate", "0,1", "--n", "10"},
+         "--covariate: only btd-cov takes it"},
+        {"covariate's r of a test without one", {"--test", "td", "--case", "-2", "--covariate-r", ".3", "--n", "10"},
+         "--covariate-r: only btd-cov takes it"},
+        {"patient's covariate of a difference test",
+         {"--test", "bsdt", "--case", "-2,0", "--r", ".5", "--case-covariate", "1", "--n", "10"},
+         "--case-covariate: only btd-cov takes it"},
+        {"no covariate's r", {"--test", "btd-cov", "--case", "-2", "--case-covariate", "1", "--n", "10"},
+         "--covariate-r: the correlation of the task and the covariate is needed"},
+        {"no patient's covariate", {"--test", "btd-cov", "--case", "-2", "--covariate-r", ".5", "--n", "10"},
+         "--case-covariate: the patient's covariate is needed"},
+        {"covariate's r of 1",
+         {"--test", "btd-cov", "--case", "-2", "--covariate-r", "1", "--case-covariate", "1", "--n", "10"},
+         "--covariate-r: a correlation between -1 and 1 (both excluded) is needed, not \"1\""},
+        {"covariate's r below -1",
+         {"--test", "btd-cov", "--case", "-2", "--covariate-r=-1.5", "--case-covariate", "1", "--n", "10"},
+         "--covariate-r: a correlation between -1 and 1"},
+        {"--r for the covariate's r",
+         {"--test", "btd-cov", "--case", "-2", "--r", ".5", "--case-covariate", "1", "--n", "10"},
+         "--r: btd-cov takes the task's correlation with its covariate as --covariate-r"},
+        {"covariate's mean alone",
+         {"--test", "btd-cov", "--case", "-2", "--covariate", "50", "--covariate-r", ".5", "--case-covariate", "1",
+          "--n", "10"},
+         "--covariate: two figures (MEAN,SD) are needed, not 1"},
+        {"covariate's sd of 0",
+         {"--test", "btd-cov", "--case", "-2", "--covariate", "50,0", "--covariate-r", ".5", "--case-covariate", "1",
+          "--n", "10"},
+         "the covariate's standard deviation must be a positive finite number"},
+        {"two controls for a regression",
+         {"--test", "btd-cov", "--case", "-2", "--covariate-r", ".5", "--case-covariate", "1", "--n", "2"},
+         "--n: this test needs at least 3 controls, not 2"},
+        {"search with a covariate",
+         {"--test", "btd-cov", "--case", "-2", "--covariate-r", ".5", "--case-covariate", "1", "--power", ".8"},
+         "--power: the sample size search is for td and udt"},
+        {"controls beyond the digits",
+         {"--test", "btd-cov", "--case", "1e20", "--mean", "1e20", "--covariate-r", ".5", "--case-covariate", "0",
+          "--n", "10", "--simulations", "10"},
+         "the standard deviations are too small beside the means"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +149,11 @@ TEST(Power_command, CsvRowPerSizeWithTheTestsDefaults)
         {"revised standardized, simulated",
          {"--test", "rsdt", "--case", "-2,0", "--r", ".5", "--n", "8", "--simulations", "300", "--seed", "5"},
          {"rsdt,8,two-sided,0.05,-2,"}},
+        // Predicted 100 - .6 * 15 * 1.5 = 86.5; (75 - 86.5) / (15 * .8).
+        {"deficit with a covariate, simulated, one-tailed by default",
+         {"--test", "btd-cov", "--case", "75", "--mean", "100", "--sd", "15", "--covariate", "50,10", "--covariate-r",
+          ".6", "--case-covariate", "35", "--n", "5,9", "--simulations", "100", "--draws", "100"},
+         {"btd-cov,5,less,0.05,-0.958333333333333", "btd-cov,9,less,0.05,-0.958333333333333"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,7 +163,7 @@ TEST(Power_command, CsvRowPerSizeWithTheTestsDefaults)
         ASSERT_EQ(lines.size(), c.rows.size() + 1) << run.out;
         EXPECT_EQ(lines[0], "test,n,alternative,alpha,effect,power,se,simulations,seed");
         for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(lines[i + 1].rfind(c.rows[i], 0), 0u) << lines[i + 1];
-        const bool simulated = c.args[1] == "rsdt";
+        const bool simulated = c.args[1] == "rsdt" || c.args[1] == "btd-cov";
         EXPECT_EQ(lines[1].substr(lines[1].size() - 3) == ",,,", !simulated) << lines[1];
         EXPECT_EQ(run.err, "");
     }
@@ -146,6 +189,20 @@ TEST(Power_command, SimulatedRowsCarryTheirStandardErrorSimulationsAndSeed)
     const auto again = Run_power({"--test", "btd", "--case", "-2", "--n", "6", "--simulations", "200", "--draws",
                                   "50", "--seed", "18446744073709551615", "--threads", "1", "--format", "json"});
     EXPECT_EQ(again.out, run.out);
+}
+
+TEST(Power_command, JsonGivesTheCovariatesFiguresAndDefaults)
+{
+    const auto run = Run_power({"--test", "btd-cov", "--case", "-1", "--covariate-r=-.5", "--case-covariate", "2",
+                                "--n", "4", "--simulations", "50", "--draws", "20", "--format", "json"});
+    ASSERT_EQ(run.status, cli::Exit_all_computed) << run.err;
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["covariate"], nlohmann::json::parse(R"({"mean": 0.0, "sd": 1.0, "r": -0.5, "case": 2.0})"));
+    EXPECT_EQ(json["draws"], 20);
+    EXPECT_EQ(json["alternative"], "less");
+    // Predicted 0 - .5 * 1 * 2 = -1: no effect.
+    EXPECT_EQ(json["effect"], 0.0);
+    EXPECT_EQ(json["rows"][0]["effect"], 0.0);
 }
 
 TEST(Power_command, SearchGivesTheTriedSizesAndItsAnswer)
@@ -214,7 +271,8 @@ TEST(Power_command, HelpOfTheSubcommandAndItsMentionInTheProgramsHelp)
 {
     const auto power = Run_power({"--help"});
     EXPECT_EQ(power.status, cli::Exit_all_computed);
-    for (const char* part : {"--test TEST:{td,udt,rsdt,btd,bsdt}", "--case X[,Y]", "--step-gain", "--simulations",
+    for (const char* part : {"--test TEST:{td,udt,rsdt,btd,bsdt,btd-cov}", "--case X[,Y]", "--step-gain",
+                             "--simulations", "--covariate MEAN,SD", "--covariate-r R", "--case-covariate C",
                              "talvern-cli power --test td --case -2 --alternative two-sided --power .8"})
         EXPECT_NE(power.out.find(part), std::string::npos) << part;
     const auto program = Run_cli({"--help"});

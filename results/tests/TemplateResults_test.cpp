@@ -20,6 +20,7 @@
 
 #include "TemplateResults.h"
 #include "desktop_close.h"
+#include "private_devices.h"
 #include "recorder.h"
 
 namespace fs = std::filesystem;
@@ -36,6 +37,12 @@ std::string Read_bytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const test_support::Private_devices& Devices()
+{
+    static const test_support::Private_devices devices;
+    return devices;
 }
 
 } // namespace
@@ -290,7 +297,9 @@ void TemplateResults_test::unwritable_target_shows_the_error_and_keeps_the_text_
     QTest::addColumn<QString>("message");
     // Failures that hold for root as well.
     if (fs::is_directory("/sys")) QTest::newRow("folder that takes no files") << "/sys/results.txt" << "File access denied.";
-    QTest::newRow("full disk") << "/dev/full" << "Disk full.";
+    // The always-full disk is a /dev of the test's own, entered before Qt
+    // starts a thread; without one the row is left out.
+    if (Devices().Unavailable().empty()) QTest::newRow("full disk") << "/dev/full" << "Disk full.";
     QTest::newRow("folder chosen as file") << "FOLDER" << "I/O error 21.";
 }
 
@@ -479,5 +488,12 @@ void TemplateResults_test::printer_failure_shows_the_message_and_keeps_the_text(
     QCOMPARE(Area(), before);
 }
 
-QTEST_MAIN(TemplateResults_test)
+int main(int argc, char** argv)
+{
+    Devices();
+    QApplication application(argc, argv);
+    TemplateResults_test test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "TemplateResults_test.moc"

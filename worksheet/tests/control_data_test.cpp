@@ -17,6 +17,7 @@
 #include "control_data_file.h"
 #include "file_size_limit.h"
 #include "immutable_folder.h"
+#include "private_devices.h"
 #include "run_time_errors.h"
 
 namespace fs = std::filesystem;
@@ -250,6 +251,7 @@ enum class On_saving { no_reader, written_to, refused };
 
 TEST_F(Control_data_file, SomethingElseAtTheNameIsNamedAndNeverWaitedFor)
 {
+    const test_support::Private_devices devices; // the link's device is the test's own
     const struct {
         const char* name;
         std::function<void(const std::string&)> make;
@@ -264,6 +266,7 @@ TEST_F(Control_data_file, SomethingElseAtTheNameIsNamedAndNeverWaitedFor)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.saving == On_saving::written_to && !devices.Unavailable().empty()) continue;
         fs::remove_all(path);
         c.make(path);
         const auto kind = fs::symlink_status(path).type();
@@ -336,6 +339,8 @@ TEST_F(Control_data_file, AHugeSparseFileOfNulCharactersReadsAsZeros)
 
 TEST_F(Control_data_file, AFullDiskIsReportedWhenTheWrittenTextIsFlushed)
 {
+    const test_support::Private_devices devices;
+    if (!devices.Unavailable().empty()) GTEST_SKIP() << devices.Unavailable();
     int descriptors = Open_descriptor_count();
     EXPECT_EQ(Message_of([&] { control_data::Save("/dev/full", Example_fields); }), "Disk full");
     EXPECT_EQ(Open_descriptor_count(), descriptors);
