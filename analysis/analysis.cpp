@@ -51,7 +51,7 @@ Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
 Analysis_result Analyse(const Inputs& inputs, const Analysis_options& options)
 {
     Analysis_result result = Compute_results(inputs, options.test);
-    if (options.extras) result.extras = Compute_extras(result, *options.extras);
+    if (options.extras) result.extras = Compute_extras(result, *options.extras, options.extras_in_parallel);
     return result;
 }
 

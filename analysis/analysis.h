@@ -52,6 +52,10 @@ struct Analysis_options {
     // The effect sizes and the Bayesian tests, over these draws; none when
     // empty.
     std::optional<Draw_options> extras;
+    // The Bayesian difference test on a thread of its own beside the deficit
+    // tests (the same figures, sooner), for a caller that waits for one
+    // analysis; a case series already keeps every core busy with patients.
+    bool extras_in_parallel = false;
 };
 
 // The tests, the limits and, when asked for, the extras of inputs that passed

@@ -1,6 +1,9 @@
 #include "extras.h"
 
 #include <cmath>
+#include <future>
+#include <system_error>
+#include <type_traits>
 
 #include "bayesian_tests.h"
 #include "confidence_limits.h"
@@ -24,18 +27,37 @@ Interval_estimate Zcc(double score, double mean, double sd, const Noncentrality_
     return {(score - mean) / sd, limit(delta.lower, Lower_limit_level), limit(delta.upper, Upper_limit_level)};
 }
 
+// f on a thread of its own, or no future where no thread can start (a
+// platform without threads): the caller then runs f itself.
+template <class F>
+std::future<std::invoke_result_t<F>> Started(F f)
+{
+    try {
+        return std::async(std::launch::async, f);
+    } catch (const std::system_error&) {
+        return {};
+    }
+}
+
 } // namespace
 
-Extras Compute_extras(const Analysis_result& result, const Draw_options& options)
+Extras Compute_extras(const Analysis_result& result, const Draw_options& options, bool in_parallel)
 {
     const Control_sample& c = result.inputs.control;
     const Patient& patient = result.inputs.patient;
     Extras extras;
     extras.zcc_x = Zcc(patient.x, c.mX, c.sX, result.deficit_x.noncentrality, c.n);
     extras.zcc_y = Zcc(patient.y, c.mY, c.sY, result.deficit_y.noncentrality, c.n);
+    // The three tests draw from streams of their own, so the order in which
+    // they run leaves every figure alone. An error of the deficit tests
+    // still comes first: leaving this scope waits for the difference test and
+    // drops its result.
+    const auto difference = [&] { return Bayesian_difference_test(result.inputs, options); };
+    std::future<Bayesian_difference> started;
+    if (in_parallel) started = Started(difference);
     extras.deficit_x = Bayesian_deficit_test(c.mX, c.sX, c.n, patient.x, options, Draw_stream::deficit_x);
     extras.deficit_y = Bayesian_deficit_test(c.mY, c.sY, c.n, patient.y, options, Draw_stream::deficit_y);
-    extras.difference = Bayesian_difference_test(result.inputs, options);
+    extras.difference = started.valid() ? started.get() : difference();
     return extras;
 }
 

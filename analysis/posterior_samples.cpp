@@ -163,6 +163,9 @@ Difference_posterior::Difference_posterior(double r, int n, const Draw_options& 
     const double root_n = std::sqrt(static_cast<double>(n));
     const long long max_tries = static_cast<long long>(options.draws) * Max_tries_per_draw;
 
+    a.reserve(static_cast<std::size_t>(options.draws));
+    b.reserve(static_cast<std::size_t>(options.draws));
+    c.reserve(static_cast<std::size_t>(options.draws));
     Random_draws random(options.seed, Draw_stream::difference);
     while (a.size() < static_cast<std::size_t>(options.draws) && tries < max_tries) {
         ++tries;
@@ -187,6 +190,7 @@ Difference_posterior::Difference_posterior(double r, int n, const Draw_options& 
         b.push_back(1 / (root_yy * root_2_2rho));
         c.push_back((mu_y / root_yy - mu_x / root_xx) / root_2_2rho);
     }
+    // The calibrated prior may keep fewer draws than asked for.
     a.shrink_to_fit();
     b.shrink_to_fit();
     c.shrink_to_fit();

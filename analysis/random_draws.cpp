@@ -34,15 +34,6 @@ std::uint64_t Stream_seed(std::uint64_t seed, Draw_stream stream)
     return z ^ (z >> 31);
 }
 
-Random_draws::Random_draws(std::uint64_t seed) : engine(seed) {}
-
-Random_draws::Random_draws(std::uint64_t seed, Draw_stream stream) : engine(Stream_seed(seed, stream)) {}
-
-double Random_draws::Uniform()
-{
-    return (static_cast<double>(engine() >> 11) + 0.5) * 0x1p-53;
-}
-
 namespace {
 
 constexpr int Layers = 256;
@@ -52,39 +43,36 @@ constexpr double Layer_area = 4.92867323399e-3;
 
 double Density(double x) { return std::exp(-0.5 * x * x); }
 
-struct Ziggurat_tables {
-    // Right ends x[0..256] and densities f[i] = f(x[i]); x[0] is the width
-    // of a rectangle as large as the base strip, x[256] = 0.
-    std::array<double, Layers + 1> x{}, f{};
-
-    Ziggurat_tables()
-    {
-        x[0] = Layer_area / Density(Tail_start);
-        x[1] = Tail_start;
-        for (int i = 1; i < Layers - 1; ++i) x[i + 1] = std::sqrt(-2 * std::log(Density(x[i]) + Layer_area / x[i]));
-        x[Layers] = 0;
-        for (int i = 0; i <= Layers; ++i) f[i] = Density(x[i]);
-    }
-};
-
-const Ziggurat_tables& Tables()
+// Worked out at run time with the C library's exp and log, once per process.
+const Ziggurat_layers& Layer_table()
 {
-    static const Ziggurat_tables tables;
-    return tables;
+    static const Ziggurat_layers table = [] {
+        // x[0] is the width of a rectangle as large as the base strip,
+        // x[256] = 0.
+        Ziggurat_layers t;
+        t.x[0] = Layer_area / Density(Tail_start);
+        t.x[1] = Tail_start;
+        for (int i = 1; i < Layers - 1; ++i)
+            t.x[i + 1] = std::sqrt(-2 * std::log(Density(t.x[i]) + Layer_area / t.x[i]));
+        t.x[Layers] = 0;
+        for (int i = 0; i <= Layers; ++i) t.f[i] = Density(t.x[i]);
+        return t;
+    }();
+    return table;
 }
 
 } // namespace
 
-double Random_draws::Normal()
+Random_draws::Random_draws(std::uint64_t seed) : engine(seed), layers(&Layer_table()) {}
+
+Random_draws::Random_draws(std::uint64_t seed, Draw_stream stream)
+    : engine(Stream_seed(seed, stream)), layers(&Layer_table())
 {
-    const auto& t = Tables();
+}
+
+double Random_draws::Normal_beyond(int layer, double u, double x)
+{
     for (;;) {
-        std::uint64_t bits = engine();
-        int layer = static_cast<int>(bits & 0xFF);
-        // Symmetric in (-1, 1), from the top 53 bits as in Uniform.
-        double u = 2 * ((static_cast<double>(bits >> 11) + 0.5) * 0x1p-53) - 1;
-        double x = u * t.x[layer];
-        if (std::fabs(x) < t.x[layer + 1]) return x;
         if (layer == 0) {
             // Beyond r the density falls like exp(-r x): exponential
             // candidates, accepted with the ratio of the two.
@@ -95,7 +83,14 @@ double Random_draws::Normal()
             } while (2 * y < tail * tail);
             return u < 0 ? -(Tail_start + tail) : Tail_start + tail;
         }
+        const auto& t = *layers;
         if (t.f[layer + 1] + (t.f[layer] - t.f[layer + 1]) * Uniform() < Density(x)) return x;
+        // Rejected in the wedge: a new point, as in Normal.
+        const std::uint64_t bits = engine();
+        layer = static_cast<int>(bits & 0xFF);
+        u = 2 * Unit(bits) - 1;
+        x = u * t.x[layer];
+        if (std::fabs(x) < t.x[layer + 1]) return x;
     }
 }
 
@@ -111,25 +106,6 @@ Chi_square_variate::Chi_square_variate(double k)
     }
     d = shape - 1.0 / 3;
     c = 1 / std::sqrt(9 * d);
-}
-
-double Chi_square_variate::Draw(Random_draws& random) const
-{
-    double gamma;
-    for (;;) {
-        double z = random.Normal();
-        double t = 1 + c * z;
-        if (t <= 0) continue;
-        double v = t * t * t;
-        double u = random.Uniform();
-        double z2 = z * z;
-        if (u < 1 - 0.0331 * z2 * z2 || std::log(u) < 0.5 * z2 + d * (1 - v + std::log(v))) {
-            gamma = d * v;
-            break;
-        }
-    }
-    if (inverse_shape != 0) gamma *= std::pow(random.Uniform(), inverse_shape);
-    return 2 * gamma;
 }
 
 } // namespace analysis

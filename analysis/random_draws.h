@@ -6,6 +6,8 @@
 // gives the same stream on every machine, up to the last bit of the C
 // library's log and sqrt.
 
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
 
@@ -23,6 +25,12 @@ enum class Draw_stream : std::uint64_t { deficit_x = 0, deficit_y = 1, differenc
 // the engine far apart.
 std::uint64_t Stream_seed(std::uint64_t seed, Draw_stream stream);
 
+// The 256 layers of the ziggurat (see the source): right ends x[0..256] and
+// densities f[i] = exp(-x[i]^2 / 2).
+struct Ziggurat_layers {
+    std::array<double, 257> x{}, f{};
+};
+
 class Random_draws {
 public:
     explicit Random_draws(std::uint64_t seed);
@@ -30,15 +38,33 @@ public:
 
     // Uniform on the open interval (0, 1): the top 53 bits of one engine
     // output, centred in their cell, so neither 0 nor 1 ever comes out.
-    double Uniform();
+    double Uniform() { return Unit(engine()); }
     // Standard normal by the ziggurat method: most values cost one engine
-    // output and a table lookup; see the source for the layers and the tail.
-    double Normal();
+    // output and a table lookup, done here; the rest (a wedge or the tail,
+    // about one value in a hundred) in Normal_beyond; see the source.
+    double Normal()
+    {
+        const std::uint64_t bits = engine();
+        const int layer = static_cast<int>(bits & 0xFF);
+        // Symmetric in (-1, 1), from the top 53 bits as in Uniform.
+        const double u = 2 * Unit(bits) - 1;
+        const double x = u * layers->x[layer];
+        if (std::fabs(x) < layers->x[layer + 1]) return x;
+        return Normal_beyond(layer, u, x);
+    }
     // Chi-square with k > 0 degrees of freedom; see Chi_square_variate.
     double Chi_square(double k);
 
 private:
+    // The top 53 bits, as a whole number below 2^53 converted exactly.
+    static double Unit(std::uint64_t bits)
+    {
+        return (static_cast<double>(static_cast<std::int64_t>(bits >> 11)) + 0.5) * 0x1p-53;
+    }
+    double Normal_beyond(int layer, double u, double x);
+
     std::mt19937_64 engine;
+    const Ziggurat_layers* layers;
 };
 
 // Chi-square draws with k > 0 degrees of freedom, the constants of the
@@ -49,7 +75,24 @@ private:
 class Chi_square_variate {
 public:
     explicit Chi_square_variate(double k);
-    double Draw(Random_draws& random) const;
+    double Draw(Random_draws& random) const
+    {
+        double gamma;
+        for (;;) {
+            double z = random.Normal();
+            double t = 1 + c * z;
+            if (t <= 0) continue;
+            double v = t * t * t;
+            double u = random.Uniform();
+            double z2 = z * z;
+            if (u < 1 - 0.0331 * z2 * z2 || std::log(u) < 0.5 * z2 + d * (1 - v + std::log(v))) {
+                gamma = d * v;
+                break;
+            }
+        }
+        if (inverse_shape != 0) gamma *= std::pow(random.Uniform(), inverse_shape);
+        return 2 * gamma;
+    }
 
 private:
     double d = 0;

@@ -1,7 +1,10 @@
 // Time of one patient's extras: the Bayesian deficit tests on both tasks and
 // the Bayesian standardized difference test, each at the default 100,000
-// draws, in a first run and for a further patient with the same controls. For reference in the same binary, the variates those tests use
-// (per deficit draw one chi-square and one normal, per difference draw two
+// draws, in a first run and for a further patient with the same controls,
+// one test after the other and as the desktop runs them (the difference test
+// on a thread of its own, real time). For reference in the same binary, the
+// variates those tests use (per deficit draw one chi-square and one normal,
+// per difference draw two
 // chi-square and three normal values) from the standard library's
 // distribution classes and from our own generator.
 
@@ -11,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "analysis.h"
 #include "bayesian_tests.h"
 #include "random_draws.h"
 
@@ -25,15 +29,28 @@ double Fastest(const std::vector<double>& times) { return *std::min_element(time
 // sample and options, the figures per score: a first run draws the three
 // posterior samples (a new seed each iteration), a patient after that with
 // the same controls only evaluates them (a new pair of scores each
-// iteration), as does every patient of a case series.
-void Run_extras(benchmark::State& state, bool new_draws)
+// iteration), as does every patient of a case series. Seeds and scores go
+// on counting across repetitions, so that no repetition finds the figures of
+// an earlier one kept. The desktop case is the whole analysis as the
+// desktop runs it, the difference test on a thread of its own.
+void Run_extras(benchmark::State& state, bool new_draws, bool desktop)
 {
+    static std::uint64_t seed = analysis::Default_seed;
+    static double shift = 0;
     analysis::Draw_options options;
     options.prior = state.range(0) ? analysis::Prior::calibrated : analysis::Prior::standard;
-    double shift = 0;
+    analysis::Analysis_options desktop_options;
+    desktop_options.extras_in_parallel = true;
     for (auto _ : state) {
-        if (new_draws) ++options.seed;
+        if (new_draws) ++seed;
+        options.seed = seed;
         shift += 1.0 / 1024;
+        if (desktop) {
+            desktop_options.extras = options;
+            const analysis::Inputs inputs{{100, 15, 100, 15, 0.5, 20, 20}, {60 + shift, 100 - shift}};
+            benchmark::DoNotOptimize(analysis::Analyse(inputs, desktop_options).extras->difference.p);
+            continue;
+        }
         auto x = analysis::Bayesian_deficit_test(100, 15, 20, 60 + shift, options, analysis::Draw_stream::deficit_x);
         auto y = analysis::Bayesian_deficit_test(100, 15, 20, 100 - shift, options, analysis::Draw_stream::deficit_y);
         auto d = analysis::Bayesian_difference_test(100, 15, 100, 15, 0.5, 20, 60 + shift, 100 - shift, options);
@@ -41,11 +58,18 @@ void Run_extras(benchmark::State& state, bool new_draws)
     }
 }
 
-void BM_One_patient_extras_first_run(benchmark::State& state) { Run_extras(state, true); }
+void BM_One_patient_extras_first_run(benchmark::State& state) { Run_extras(state, true, false); }
 BENCHMARK(BM_One_patient_extras_first_run)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-void BM_One_patient_extras_same_controls(benchmark::State& state) { Run_extras(state, false); }
+void BM_One_patient_extras_same_controls(benchmark::State& state) { Run_extras(state, false, false); }
 BENCHMARK(BM_One_patient_extras_same_controls)->Arg(0)->Arg(1)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// The desktop's run: real time, as the user waits for it.
+void BM_Desktop_extras_first_run(benchmark::State& state) { Run_extras(state, true, true); }
+BENCHMARK(BM_Desktop_extras_first_run)->Arg(0)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
+
+void BM_Desktop_extras_same_controls(benchmark::State& state) { Run_extras(state, false, true); }
+BENCHMARK(BM_Desktop_extras_same_controls)->Arg(0)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 template <class Chi_square, class Normal>
 double Extras_variates(Chi_square chi_square, Normal normal)

@@ -1,6 +1,7 @@
 #include "numbers.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -34,9 +35,7 @@ std::string Text_of(double value, std::chars_format format, int precision)
 {
     if (!std::isfinite(value)) return {};
     std::array<char, 64> buffer{};
-    const auto result = precision < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value)
-                                      : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format,
-                                                      precision);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
     return std::string(buffer.data(), result.ptr);
 }
 
@@ -72,7 +71,37 @@ double Read_field_number(const std::string& text, const std::string& label)
     return ri::Read_field_value(text, label);
 }
 
-std::string Shortest_text(double value) { return Text_of(value, std::chars_format::general, -1); }
+std::string Shortest_text(double value)
+{
+    std::string text;
+    Append_shortest_text(text, value);
+    return text;
+}
+
+void Append_shortest_text(std::string& text, double value)
+{
+    if (!std::isfinite(value)) return;
+    // A case series writes the figures of one score in row after row: the
+    // texts of recent values are kept per thread by their bits, and a lookup
+    // costs a small part of a conversion. A slot holds the last value that
+    // hashed to it.
+    struct Slot {
+        std::uint64_t bits = 0;
+        std::uint8_t size = 0; // 0: empty (no finite value has an empty text)
+        std::array<char, 31> text;
+    };
+    constexpr int Slot_bits = 12;
+    thread_local std::array<Slot, std::size_t{1} << Slot_bits> slots{};
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    Slot& slot = slots[(bits * 0x9E3779B97F4A7C15ull) >> (64 - Slot_bits)];
+    if (slot.size == 0 || slot.bits != bits) {
+        // The longest shortest text of a double has 24 characters.
+        const auto result = std::to_chars(slot.text.data(), slot.text.data() + slot.text.size(), value);
+        slot.bits = bits;
+        slot.size = static_cast<std::uint8_t>(result.ptr - slot.text.data());
+    }
+    text.append(slot.text.data(), slot.size);
+}
 
 std::string Six_digit_text(double value)
 {

@@ -30,6 +30,8 @@ double Read_field_number(const std::string& text, const std::string& label);
 // The shortest text that reads back as the same double (point decimals);
 // the empty text for a value that is not finite.
 std::string Shortest_text(double value);
+// The same text appended to text, without a string of its own.
+void Append_shortest_text(std::string& text, double value);
 
 // At most six significant digits, as a control figure computed from raw
 // scores is handed to the analysis.

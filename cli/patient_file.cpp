@@ -87,67 +87,83 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     table.Begin(control, series.Test(), series.Extras());
 
     Series_summary summary;
-    // Rows are read and converted here, computed on the pool's workers in
-    // batches (one task per batch keeps the hand-over cheap beside a row's
-    // work), and written here in file order, as one thread would write them.
+    // Rows are read here; their scores are converted, computed and written
+    // as table text on the pool's workers in batches (one task per batch
+    // keeps the hand-over cheap beside a row's work); the texts, messages
+    // and reports are written here in file order, as one thread would write
+    // them. The workers read only what the file fixed with its header
+    // (names, decimal mark), never what reading on changes.
     struct Row_work {
         Data_row row;
         std::string id;
-        std::vector<std::string> notes;
-        Row_reading reading;
         std::uint64_t bytes_read = 0;
+        std::vector<std::string> notes; // the report's notes, only with reports
+        std::optional<int> column;      // where a failed row's reason points
         Patient_outcome outcome;
+        std::string table_text;
+    };
+    const bool extras = series.Extras().has_value();
+    const auto compute = [&](Row_work& work) {
+        if (report) {
+            work.notes = {"Patient " + work.id};
+            work.notes.insert(work.notes.end(), mirroring_notes.begin(), mirroring_notes.end());
+        }
+        const Row_reading reading = Read_row(file, work.row, columns, options.mirrored);
+        Patient_outcome& outcome = work.outcome;
+        work.column = reading.column;
+        if (reading.error.empty()) {
+            // With a separator line first; dropped below for the first report.
+            outcome = series.Compute(reading.x, reading.y, {report != nullptr, true, work.notes});
+            work.column = outcome.failed_field == 8 ? columns.y : columns.x;
+        } else {
+            outcome.error = reading.error;
+        }
+        work.table_text = table.Row_text(Row_cells(work.id, series.Test(), outcome, extras));
+    };
+    const auto deliver = [&](Row_work& work) {
+        ++summary.rows;
+        Patient_outcome& outcome = work.outcome;
+        if (!outcome.result) {
+            ++summary.failed;
+            err << Escaped(file.Location(work.row, work.column) + ": " + outcome.error) << '\n';
+            if (report) report->Add_failed(work.notes, outcome.error);
+        } else {
+            for (const auto& note : outcome.notes)
+                err << Escaped(file.Location(work.row, columns.x) + ": " + note) << '\n';
+            if (report) {
+                if (!report->Holds_text() && !outcome.report_lines.empty())
+                    outcome.report_lines.erase(outcome.report_lines.begin());
+                report->Add(outcome.report_lines);
+            }
+        }
+        table.Write_row_text(work.table_text);
+        progress.Update(summary.rows, work.bytes_read);
     };
     Ordered_pool pool(threads, static_cast<std::size_t>(std::max(threads, 1)) * 4);
-    auto batch = std::make_shared<std::vector<Row_work>>();
+    const auto new_batch = [] {
+        auto rows = std::make_shared<std::vector<Row_work>>();
+        rows->reserve(Batch_rows);
+        return rows;
+    };
+    auto batch = new_batch();
     const auto submit = [&] {
         pool.Submit([&, batch]() -> Ordered_pool::Delivery {
-            for (Row_work& work : *batch)
-                // With a separator line first; dropped below for the first report.
-                if (work.reading.error.empty())
-                    work.outcome = series.Compute(work.reading.x, work.reading.y, {report != nullptr, true, work.notes});
+            for (Row_work& work : *batch) compute(work);
             return [&, batch] {
-                for (Row_work& work : *batch) {
-                    ++summary.rows;
-                    Patient_outcome& outcome = work.outcome;
-                    std::optional<int> column = work.reading.column;
-                    if (!work.reading.error.empty())
-                        outcome.error = work.reading.error;
-                    else
-                        column = outcome.failed_field == 8 ? columns.y : columns.x;
-                    if (!outcome.result) {
-                        ++summary.failed;
-                        err << Escaped(file.Location(work.row, column) + ": " + outcome.error) << '\n';
-                        if (report) report->Add_failed(work.notes, outcome.error);
-                    } else {
-                        for (const auto& note : outcome.notes)
-                            err << Escaped(file.Location(work.row, columns.x) + ": " + note) << '\n';
-                        if (report) {
-                            if (!report->Holds_text() && !outcome.report_lines.empty())
-                                outcome.report_lines.erase(outcome.report_lines.begin());
-                            report->Add(outcome.report_lines);
-                        }
-                    }
-                    table.Row(Row_cells(work.id, series.Test(), outcome, series.Extras().has_value()));
-                    progress.Update(summary.rows, work.bytes_read);
-                }
+                for (Row_work& work : *batch) deliver(work);
             };
         });
-        batch = std::make_shared<std::vector<Row_work>>();
+        batch = new_batch();
     };
     try {
         Data_row row;
         long row_number = 0;
         while (file.Next(row)) {
             ++row_number;
-            Row_work work;
+            Row_work& work = batch->emplace_back();
             work.id = columns.id ? Trimmed(file.Cell(row, *columns.id)) : std::to_string(row_number);
-            work.notes = {"Patient " + work.id};
-            work.notes.insert(work.notes.end(), mirroring_notes.begin(), mirroring_notes.end());
-            work.reading = Read_row(file, row, columns, options.mirrored);
-            work.row = row;
+            work.row = std::move(row);
             work.bytes_read = file.Bytes_read();
-            batch->push_back(std::move(work));
             if (batch->size() == Batch_rows) submit();
         }
     } catch (...) {

@@ -75,21 +75,26 @@ public:
     {
         // The byte-order mark tells Excel the file is UTF-8.
         if (options.csv_style == Csv_style::excel_de) sink("\xEF\xBB\xBF");
-        header = true;
-        Row(std::vector<Cell>(names.begin(), names.end()));
-        header = false;
+        Write_row_text(Line(std::vector<Cell>(names.begin(), names.end()), true));
     }
 
-    void Row(const std::vector<Cell>& cells) override
+    std::string Row_text(const std::vector<Cell>& cells) const override { return Line(cells, false); }
+
+    void Write_row_text(std::string_view text) override { sink(text); }
+
+    void End() override {}
+
+private:
+    std::string Line(const std::vector<Cell>& cells, bool header) const
     {
-        line.clear();
+        std::string line;
         for (size_t i = 0; i < cells.size(); ++i) {
             if (i > 0) line += separator;
             std::visit(
-                [this](const auto& value) {
+                [&](const auto& value) {
                     using T = std::decay_t<decltype(value)>;
                     if constexpr (std::is_same_v<T, double>)
-                        line += Number_text(value);
+                        Append_number(line, value);
                     else if constexpr (std::is_same_v<T, int> || std::is_same_v<T, std::uint64_t>)
                         line += std::to_string(value);
                     else if constexpr (std::is_same_v<T, std::string>)
@@ -100,24 +105,19 @@ public:
         if (!options.higher_is_worse.empty())
             line += separator + Csv_quoted(header ? "higher_is_worse" : options.higher_is_worse, separator);
         line += "\r\n";
-        sink(line);
+        return line;
     }
 
-    void End() override {}
-
-private:
-    std::string Number_text(double value) const
+    void Append_number(std::string& line, double value) const
     {
-        std::string text = Shortest_text(value);
-        if (options.csv_style == Csv_style::excel_de) std::replace(text.begin(), text.end(), '.', ',');
-        return text;
+        const std::size_t start = line.size();
+        Append_shortest_text(line, value);
+        if (options.csv_style == Csv_style::excel_de) std::replace(line.begin() + start, line.end(), '.', ',');
     }
 
     Sink sink;
     Table_options options;
     char separator;
-    bool header = false;
-    std::string line;
 };
 
 } // namespace
@@ -170,11 +170,17 @@ public:
         sink("{" + json_members + ", \"patients\": [");
     }
 
-    void Row(const std::vector<Cell>& cells) override
+    std::string Row_text(const std::vector<Cell>& cells) const override
     {
         nlohmann::ordered_json patient = nlohmann::ordered_json::object();
         for (size_t i = 0; i < cells.size(); ++i) patient[names[i]] = Json_value(cells[i]);
-        sink((rows++ == 0 ? "\n" : ",\n") + patient.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+        return patient.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    }
+
+    void Write_row_text(std::string_view text) override
+    {
+        sink(rows++ == 0 ? "\n" : ",\n");
+        sink(text);
     }
 
     void End() override { sink(rows == 0 ? "]}\n" : "\n]}\n"); }

@@ -66,7 +66,13 @@ public:
     // for JSON the members that go before "patients" (JSON text of
     // "name": value pairs, separated by commas).
     virtual void Begin_columns(const std::vector<std::string>& names, const std::string& json_members) = 0;
-    virtual void Row(const std::vector<Cell>& cells) = 0;
+    // Writes one row after the rows before it.
+    void Row(const std::vector<Cell>& cells) { Write_row_text(Row_text(cells)); }
+    // A row's text, which depends on nothing written before it, so that
+    // several threads may make the texts of their rows at once (after
+    // Begin); Write_row_text then puts each in its place.
+    virtual std::string Row_text(const std::vector<Cell>& cells) const = 0;
+    virtual void Write_row_text(std::string_view text) = 0;
     // After the last row.
     virtual void End() = 0;
 };

@@ -450,6 +450,7 @@ void TfrmTemplate::cmdComputeClick()
         const int choice = RadioButton2->isChecked() ? 1 : 2;
         analysis::Run_options options(analysis::Difference_test_of(choice));
         if (frmTemplateResults && frmTemplateResults->Extras_wanted()) options.extras = analysis::Draw_options{};
+        options.extras_in_parallel = true;
         const auto outcome = analysis::Run_analysis(context, options, [this, choice](const auto&) {
             SaveCurrentData();
             Test_choice = choice;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "analysis.h"
+#include "bayesian_tests.h"
 #include "boost_oracle.h"
 #include "extras.h"
 #include "recorder.h"
@@ -79,6 +80,35 @@ TEST(Extras, OnlyOnRequestAndTheRestOfTheResultUnchanged)
         ASSERT_GT(with_extras.report_lines.size(), plain.report_lines.size());
         EXPECT_TRUE(std::equal(plain.report_lines.begin(), plain.report_lines.end(), with_extras.report_lines.begin()));
     }
+}
+
+// The difference test on a thread of its own (as the desktop runs it) draws
+// and evaluates the same sample: the same report, and the same refusal when
+// the draws cannot start. The seeds are used nowhere else, so the threaded
+// run draws its samples afresh.
+TEST(Extras, DifferenceTestOnItsOwnThreadGivesTheSameRun)
+{
+    platform::Recorder recorder;
+    analysis::Report_context context{Worked_example, Captions, "Benutzer Notizen:", {}, false, Title};
+    for (auto prior : {analysis::Prior::standard, analysis::Prior::calibrated}) {
+        analysis::Run_options options;
+        options.extras = analysis::Draw_options{};
+        options.extras->seed = 2026121701 + static_cast<std::uint64_t>(prior);
+        options.extras->prior = prior;
+        options.extras_in_parallel = true;
+        const auto threaded = analysis::Run_analysis(context, options, {});
+        options.extras_in_parallel = false;
+        const auto serial = analysis::Run_analysis(context, options, {});
+        ASSERT_TRUE(threaded.result && serial.result);
+        EXPECT_EQ(threaded.report_lines, serial.report_lines);
+    }
+    // Three controls are too few for the calibrated prior.
+    const analysis::Inputs few{{100, 15, 100, 15, 0.5, 3, 3}, {60, 100}};
+    analysis::Analysis_options options;
+    options.extras = analysis::Draw_options{};
+    options.extras->prior = analysis::Prior::calibrated;
+    options.extras_in_parallel = true;
+    EXPECT_THROW(analysis::Analyse(few, options), analysis::EBayesian_argument_error);
 }
 
 } // namespace
