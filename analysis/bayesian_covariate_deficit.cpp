@@ -6,14 +6,11 @@
 #include "bayesian_tests.h"
 #include "random_draws.h"
 #include "sample_percentiles.h"
+#include "standard_normal.h"
 
 namespace analysis {
 
 namespace {
-
-constexpr double Sqrt_half = 0.70710678118654752440;
-
-double Phi(double z) { return 0.5 * std::erfc(-z * Sqrt_half); }
 
 // p of the alternative from the mean tail on the patient's own side.
 double P_of(double own_tail, bool below, Alternative alternative)

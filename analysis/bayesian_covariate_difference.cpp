@@ -9,14 +9,11 @@
 #include "bayesian_tests.h"
 #include "random_draws.h"
 #include "sample_percentiles.h"
+#include "standard_normal.h"
 
 namespace analysis {
 
 namespace {
-
-constexpr double Sqrt_half = 0.70710678118654752440;
-
-double Phi(double z) { return 0.5 * std::erfc(-z * Sqrt_half); }
 
 // Sigma ~ IW(nu, scale R) for the 2 x 2 correlation matrix R of r, by the
 // Bartlett factor of its inverse: Sigma^-1 = (G T)(G T)' with G the Cholesky

@@ -4,16 +4,11 @@
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "confidence_limits.h"
+#include "standard_normal.h"
 
 namespace analysis {
 
 namespace {
-
-constexpr double Sqrt_half = 0.70710678118654752440;
-
-// Phi through erfc keeps its relative accuracy far into the lower tail,
-// where the percentage limits of a marked deficit lie.
-double Phi(double z) { return 0.5 * std::erfc(-z * Sqrt_half); }
 
 void Raise_if(bool failed, const std::string& what)
 {

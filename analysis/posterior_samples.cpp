@@ -38,14 +38,11 @@
 #include "bayesian_tests.h"
 #include "bounded_cache.h"
 #include "sample_percentiles.h"
+#include "standard_normal.h"
 
 namespace analysis {
 
 namespace {
-
-constexpr double Sqrt_half = 0.70710678118654752440;
-
-double Phi(double z) { return 0.5 * std::erfc(-z * Sqrt_half); }
 
 // The drawn z of one evaluation, kept per thread: a case series evaluates
 // patient after patient without allocating.
