@@ -36,6 +36,7 @@ struct File_case {
     std::vector<Expected_cell> cells;
     std::vector<std::string> messages = {};  // parts of standard error
     std::vector<std::string> out_parts = {}; // parts of standard output (the CSV cases)
+    std::string out_start = {};              // the opening bytes of standard output, exactly
 };
 
 const nlohmann::json* Patient(const nlohmann::json& table, const std::string& id)
@@ -72,6 +73,7 @@ TEST_P(Fixture_files, ReadAsTheUserMeant)
     for (const auto& message : c.messages) EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << "a raw escape character on standard error";
     for (const auto& part : c.out_parts) EXPECT_NE(run.out.find(part), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(0, c.out_start.size()), c.out_start);
     if (c.cells.empty()) return;
     const auto table = nlohmann::json::parse(run.out);
     for (const auto& cell : c.cells) Expect_cell(table, cell);
@@ -207,6 +209,16 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {},
                   {"\r\n'=1+1,", "\r\n'@SUM(A1),", "\r\n-5,", "\r\n'-A,"}},
+        // German Excel's CSV: a UTF-8 byte-order mark, semicolons, decimal
+        // commas and CR LF (the cells as in cr_only_line_ends).
+        File_case{"excel_de_table",
+                  {Worked, "--csv-style", "excel-de", F("cr_only.csv")},
+                  2,
+                  {},
+                  {},
+                  {"\r\nB;;;rsdt;", ";x is empty\r\nC;-2;-0,3333333333333333;rsdt;"},
+                  "\xEF\xBB\xBFid;zX;zY;test;t;df;p_two_tailed;pct;pct_lo;pct_hi;tX;pX;pctX;pctX_lo;pctX_hi;tY;pY;"
+                  "pctY;pctY_lo;pctY_hi;verdict;error\r\nA;-2,6666666666666665;0;rsdt;"},
         File_case{"control_characters_escaped",
                   {Worked, F("control_chars.csv")},
                   2,
@@ -214,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"control_chars.csv:2:2: x is not a number: \"zz\\x1B[0m\""}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(Fixture_files, TheJsonTableSaysWhichTasksWereMirrored)
+TEST(Fixture_files, TheTableAndTheReportsSayWhichTasksWereMirrored)
 {
     const auto run = Run_cli({"--control=500,100,5,2,.3,30", "--higher-is-worse", "x,y", "--patient-columns",
                               "id,rt,errors", "--format", "json", F("higher_is_worse_patients.csv")});
@@ -223,6 +235,22 @@ TEST(Fixture_files, TheJsonTableSaysWhichTasksWereMirrored)
                               "id,rt,errors", F("higher_is_worse_patients.csv")});
     EXPECT_NE(csv.out.find(",verdict,error,higher_is_worse\r\n"), std::string::npos) << csv.out;
     EXPECT_NE(csv.out.find(",y\r\n"), std::string::npos) << csv.out;
+    // Each report carries the note, in the reports' German and Windows-1252.
+    const Scratch_folder folder;
+    const auto reported = Run_cli({"--control=500,100,5,2,.3,30", "--higher-is-worse", "x", "--patient-columns",
+                                   "id,rt,errors", "--report", folder / "reports.txt", F("higher_is_worse_patients.csv")});
+    EXPECT_EQ(reported.status, 0) << reported.err;
+    const std::string reports = Read_bytes(folder / "reports.txt");
+    const std::string note = "Test X gespiegelt (h\xF6here Werte bedeuten schlechtere Leistung): Werte und Mittelwerte "
+                             "mit umgekehrtem Vorzeichen\r\n";
+    size_t at = 0;
+    for (const char* id : {"slow", "fast"}) {
+        at = reports.find(std::string(" Benutzer Notizen: Patient ") + id + "\r\n", at);
+        ASSERT_NE(at, std::string::npos) << id << "\n" << reports;
+        const size_t next = reports.find(" Benutzer Notizen: Patient ", at + 1);
+        EXPECT_LT(reports.find(note, at), next) << id << "\n" << reports;
+        ++at;
+    }
 }
 
 } // namespace
