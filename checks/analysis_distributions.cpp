@@ -1,15 +1,15 @@
 // The two distribution functions the analysis calls directly.
 //
 // Student_t_cdf: the closed-form series for whole degrees of freedom
-// (Abramowitz and Stegun 26.7.3/26.7.4): with theta = atan(x / sqrt(df)),
+// (the classical finite sums for odd and even df): with theta = atan(x / sqrt(df)),
 // A = sin(theta) * sum of cos^(2k) products, plus theta for odd df, times 2/pi.
 // 2/pi is the nine-digit 0.636619772, so odd df agree with the exact
 // function only to about 4e-10; even df are exact to rounding. The series
 // has about df/2 terms, so the cost grows linearly with df.
 //
 // Normal_cdf: 0.5 plus the integral of the density from 0 to x by Simpson's
-// rule built from the trapezoid stages (the Numerical Recipes trapzd/qsimp
-// scheme), relative tolerance 1e-6, at most 20 stages. The density uses the
+// rule built from the trapezoid stages (each stage halves the step and
+// adds the new midpoints; Simpson = (4 T_2k - T_k) / 3), relative tolerance 1e-6, at most 20 stages. The density uses the
 // eight-digit 0.39894228 for 1/sqrt(2 pi). Far tails settle late: for |x|
 // in the tens of thousands only the last stages resolve the peak at 0.
 // At x = 0 every estimate is 0 and the relative test never holds, so the

@@ -1,13 +1,13 @@
 // The gamma and beta functions of the distribution module, with power and floor.
 //
-// - Ln_gamma: Lanczos approximation with six terms (the gammln form of Press
-//   et al., Numerical Recipes, 2nd ed., 6.1); about 1e-10 absolute, which
+// - Ln_gamma: a six-term rational series for Gamma(x + 1) around a scaled
+//   power of (x + 5.5); about 1e-10 absolute, which
 //   limits every result built on it (normalising constants, Poisson weights)
 //   to about that relative accuracy.
 // - Incomplete_gamma: power series below a + 1, continued fraction (even-odd
-//   recurrence with renormalisation) above it (Numerical Recipes 6.2).
+//   recurrence with renormalisation) above it.
 // - Incomplete_beta: continued fraction with the reflection
-//   I_x(a, b) = 1 - I_{1-x}(b, a) above the mean (Numerical Recipes 6.4).
+//   I_x(a, b) = 1 - I_{1-x}(b, a) above the mean.
 //   Any fault inside its evaluation gives the result 1.
 // - Power and Floor.
 //

@@ -3,7 +3,7 @@
 // of freedom.
 //
 // Cdf and Density are Poisson-weighted series of incomplete beta terms (the
-// mixture of Lenth, Applied Statistics algorithm AS 243, 1989), started at
+// noncentral t as a Poisson mixture of beta distributions), started at
 // the mode of the Poisson weights: the gamma and beta functions are evaluated only
 // at the middle index k = round(Delta²/2); every other term follows by
 // recurrences, downward to kmin = Delta²/2 - 8 sqrt(Delta²/2) and upward until

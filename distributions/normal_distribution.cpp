@@ -3,8 +3,8 @@
 // gamma function, Φ(z) = (1 ± P(1/2, z²/2))/2, which is accurate in both tails
 // but raises EArgumentError(Beyond_infinite_bound) for |z| above about 65536,
 // where z²/2 exceeds the argument range of Incomplete_gamma. Random values come from the
-// ratio-of-uniforms method of Kinderman and Monahan (ACM TOMS 3, 1977) with
-// two squeezes that spare most logarithms.
+// ratio-of-uniforms method (a point uniform in a region of the (u, v) plane
+// gives v/u normal) with two squeezes that spare most logarithms.
 
 #include "distrib.h"
 #include "fp_checks.h"

@@ -5,7 +5,7 @@
 // approximation with error of order 1/(4 Df), about 2.5e-4 at Df = 1001, which
 // raises EArgumentError(Beyond_infinite_bound) for |x| above about 65536).
 // Random values: Df = 1 and Df = 3 from a uniform point of the unit disc;
-// other Df > 1 by ratio of uniforms (Kinderman and Monahan); Df < 1 as a
+// other Df > 1 by ratio of uniforms; Df < 1 as a
 // normal variate over the root of a gamma variate.
 
 #include "distrib.h"

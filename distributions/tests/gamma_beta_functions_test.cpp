@@ -46,7 +46,7 @@ TEST(Logarithm, InLineEqualsTheLibraryBitForBit)
 
 class Ln_gamma_point : public testing::TestWithParam<long double> {};
 
-TEST_P(Ln_gamma_point, WithinLanczosAccuracy)
+TEST_P(Ln_gamma_point, WithinTheSeriesAccuracy)
 {
     const long double x = GetParam();
     EXPECT_NEAR(Ln_gamma(x), boost::math::lgamma(x), 1e-10L) << "x = " << static_cast<double>(x);
