@@ -13,7 +13,7 @@
 // rounded one agreed with glibc less often.
 //
 // Each function first evaluates its value as a sum of two doubles (argument
-// reduction by a table of values at multiples of 1/256 and a short Taylor
+// reduction by a table of values at multiples of 1/256 and a short power
 // series), with an error below a bound stated for each. When every value
 // within the bound rounds to the same double, that is the correctly rounded
 // result; otherwise (for the analysis's arguments about one call in 5,000)
@@ -49,8 +49,9 @@ Double_double Fast_two_sum(double a, double b)
     return {s, b - (s - a)};
 }
 
-// The product of a and b, exactly (Dekker's splitting; WebAssembly has no
-// fused multiply-add). Valid for the moderate magnitudes used here.
+// The product of a and b, exactly, from each factor split into a high and a
+// low half (WebAssembly has no fused multiply-add). Valid for the moderate
+// magnitudes used here.
 Double_double Two_product(double a, double b)
 {
     constexpr double Split = 134217729.0; // 2^27 + 1
