@@ -92,12 +92,14 @@ test('the saved bytes are Windows-1252 with CR LF', async () => {
 });
 
 // Texts that are equal but for numbers that differ in their last digits.
-// The module's C library (musl) and the native one (glibc) round atan, sin,
-// cos and exp differently in the last bit for some arguments (about 6% of
-// atan's arguments), so the t distribution's p values and what is computed
-// from them can differ in the last one or two digits of the shortest
-// round-trip text; the printed report rounds them away. Every other byte
-// must be equal. Gives the count of numbers that differ.
+// The module's atan, sin and cos are correctly rounded
+// (wasm/correctly_rounded_math.cpp); the native C library (glibc) rounds
+// about one argument in 500 the other way, and the module's other C library
+// functions (musl's) differ from glibc's in the last bit for some arguments.
+// So the t distribution's p values and what is computed from them can
+// differ in the last one or two digits of the shortest round-trip text; the
+// printed report rounds them away. Every other byte must be equal. Gives the
+// count of numbers that differ.
 const Number_pattern = /-?\d+(?:\.\d+)?(?:e[-+]?\d+)?/g;
 // p values near 0 or 1 come from differences with 1, whose last bits differ
 // absolutely (about 1e-16, times 100 for a percentage).
