@@ -39,33 +39,64 @@ const Picture = (() => {
   const Light_grey = 'rgb(215,215,215)';
   const Mean_grey = 'rgb(110,110,110)';
 
-  // The z below which a fraction p of a standard normal lies: a rational
-  // approximation (relative error about 1e-9), the tail taken from the
-  // nearer end so that percentages near 100 keep their digits.
-  function normalQuantile(p) {
-    if (p <= 0) return -Infinity;
-    if (p >= 1) return Infinity;
-    if (p > 0.5) return -normalQuantile(1 - p);
-    const a = [-3.969683028665376e1, 2.209460984245205e2, -2.759285104469687e2, 1.38357751867269e2, -3.066479806614716e1, 2.506628277459239];
-    const b = [-5.447609879822406e1, 1.615858368580409e2, -1.556989798598866e2, 6.680131188771972e1, -1.328068155288572e1];
-    const c = [-7.784894002430293e-3, -3.223964580411365e-1, -2.400758277161838, -2.549732539343734, 4.374664141464968, 2.938163982698783];
-    const d = [7.784695709041462e-3, 3.224671290700398e-1, 2.445134137142996, 3.754408661907416];
-    if (p < 0.02425) {
-      const q = Math.sqrt(-2 * Math.log(p));
-      return (((((c[0] * q + c[1]) * q + c[2]) * q + c[3]) * q + c[4]) * q + c[5]) / ((((d[0] * q + d[1]) * q + d[2]) * q + d[3]) * q + 1);
+  // The core's standard normal distribution function, as the module computes
+  // the percentages: 0.5 plus the integral of the density from 0 to x by
+  // Simpson's rule on halved trapezoid steps, at most 20 stages, relative
+  // tolerance 1e-6. In the tails it is off the exact function by more than
+  // the drawing allows (at 6.5 deviates it gives 5.4e-10 for 4.0e-11), so the
+  // page inverts this function, not the exact one.
+  function coreDensity(x) {
+    return 0.39894228 * Math.exp(-0.5 * x * x);
+  }
+  function coreNormalCdf(x) {
+    let previous = -1e30;
+    let current = 1;
+    let trapezoid = -1e30;
+    let estimate = 0;
+    let count = 1;
+    for (let j = 1; j <= 20 && Math.abs(current - previous) >= 1e-6 * Math.abs(previous); ++j) {
+      previous = current;
+      const older = trapezoid;
+      if (j === 1) {
+        estimate = 0.5 * x * (coreDensity(0) + coreDensity(x));
+        count = 1;
+      } else {
+        const h = x / count;
+        let u = 0.5 * h;
+        let sum = 0;
+        for (let i = 0; i < count; ++i) {
+          sum += coreDensity(u);
+          u += h;
+        }
+        estimate = 0.5 * (estimate + (x * sum) / count);
+        count *= 2;
+      }
+      trapezoid = estimate;
+      current = (4 * trapezoid - older) / 3;
     }
-    const q = p - 0.5;
-    const r = q * q;
-    return ((((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * q) / (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
+    return 0.5 + current;
   }
 
-  // The standard score of a limit given as a percentage: the limit's
-  // noncentrality delta divided by sqrt(n), since the percentage is
-  // 100 * Phi(delta / sqrt(n)). A percentage at the cut-off of 6.5 standard
-  // deviates stands for a limit at or beyond it: null.
+  // The standard score of a limit given as a percentage: its noncentrality
+  // delta divided by sqrt(n), since the percentage is
+  // 100 * coreNormalCdf(delta / sqrt(n)); found by bisection. A percentage
+  // at the cut-off of 6.5 standard deviates stands for a limit at or beyond
+  // it: null.
   function limitScore(percent) {
-    const z = normalQuantile(percent / 100);
-    return Math.abs(z) >= Settled_tail - 1e-3 ? null : z;
+    const p = percent / 100;
+    if (p === 0.5) return 0;
+    const side = p < 0.5 ? -1 : 1;
+    const edge = side * Settled_tail;
+    if (side * (p - coreNormalCdf(edge)) >= -1e-15) return null;
+    let inner = 0;
+    let outer = edge;
+    for (let i = 0; i < 200 && Math.abs(outer - inner) > 1e-13; ++i) {
+      const middle = (inner + outer) / 2;
+      if (side * (coreNormalCdf(middle) - p) < 0) inner = middle;
+      else outer = middle;
+    }
+    const z = (inner + outer) / 2;
+    return Math.abs(z) >= Settled_tail - 1e-4 ? null : z;
   }
 
   // 1, 2 or 5 times a power of ten, giving about six ticks over span.
@@ -339,7 +370,7 @@ const Picture = (() => {
       group.appendChild(key(box.left + 4, box.left + 38, y, mid));
       const lines = wrapLines(text, box.width - 50, Font_size, 3);
       lines.forEach((part, i) => group.appendChild(element('text', { x: box.left + 46, y: fix(y + 12 + 14 * i), 'font-size': Font_size }, part)));
-      y += lines.length * 14 + 2 + 6;
+      y += lines.length * 14 + 6;
     };
     sample((left, right, top, mid) => element('line', { x1: left, x2: right, y1: mid, y2: mid, stroke: '#000', 'stroke-width': 2 }),
       'Verteilung der Kontrollen (Normalverteilung mit Mittelwert und SD der Stichprobe)');
@@ -379,7 +410,6 @@ const Picture = (() => {
     const id = 'talvern-picture-' + ++draw.count;
     const caption = captionOf(number || 1, notes);
     const svg = element('svg', {
-      xmlns: svgNS,
       viewBox: `0 0 ${Canvas_width} ${Canvas_height}`,
       role: 'img',
       'aria-labelledby': `${id}-title ${id}-desc`,
@@ -399,5 +429,5 @@ const Picture = (() => {
   }
   draw.count = 0;
 
-  return { draw, normalQuantile, tickStep };
+  return { draw, limitScore, tickStep };
 })();
