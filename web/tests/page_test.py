@@ -400,8 +400,11 @@ class Page_test(unittest.TestCase):
     def test_case_series_can_be_cancelled(self):
         work = Path(tempfile.mkdtemp(prefix="talvern-series-"))
         try:
+            # Distinct scores (60.000, 60.001, ...): each row does its own
+            # search, so the run lasts far longer than the click; identical
+            # rows would hit the per-score cache and could finish first.
             patients = work / "long.csv"
-            patients.write_text("x,y\n" + "60,100\n" * 20000)
+            patients.write_text("x,y\n" + "".join(f"{60 + i // 1000}.{i % 1000:03d},100\n" for i in range(20000)))
             self.open_page()
             driver = self.driver
             driver.find_element(By.ID, "patientsFile").send_keys(str(patients))
