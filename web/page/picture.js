@@ -29,7 +29,7 @@ const Picture = (() => {
   const Axis_half_width = 4;
   const Patient_room = 0.5;
   // Beyond this many standard deviates the limits of a percentage are not
-  // searched: the percentage is that at the cut-off (0 or 100 in print).
+  // searched (they print as 0 or 100 there).
   const Settled_tail = 6.5;
   const Font_size = 12;
   const Small_size = 11;
@@ -38,66 +38,6 @@ const Picture = (() => {
   const Band_grey = 'rgb(150,150,150)';
   const Light_grey = 'rgb(215,215,215)';
   const Mean_grey = 'rgb(110,110,110)';
-
-  // The core's standard normal distribution function, as the module computes
-  // the percentages: 0.5 plus the integral of the density from 0 to x by
-  // Simpson's rule on halved trapezoid steps, at most 20 stages, relative
-  // tolerance 1e-6. In the tails it is off the exact function by more than
-  // the drawing allows (at 6.5 deviates it gives 5.4e-10 for 4.0e-11), so the
-  // page inverts this function, not the exact one.
-  function coreDensity(x) {
-    return 0.39894228 * Math.exp(-0.5 * x * x);
-  }
-  function coreNormalCdf(x) {
-    let previous = -1e30;
-    let current = 1;
-    let trapezoid = -1e30;
-    let estimate = 0;
-    let count = 1;
-    for (let j = 1; j <= 20 && Math.abs(current - previous) >= 1e-6 * Math.abs(previous); ++j) {
-      previous = current;
-      const older = trapezoid;
-      if (j === 1) {
-        estimate = 0.5 * x * (coreDensity(0) + coreDensity(x));
-        count = 1;
-      } else {
-        const h = x / count;
-        let u = 0.5 * h;
-        let sum = 0;
-        for (let i = 0; i < count; ++i) {
-          sum += coreDensity(u);
-          u += h;
-        }
-        estimate = 0.5 * (estimate + (x * sum) / count);
-        count *= 2;
-      }
-      trapezoid = estimate;
-      current = (4 * trapezoid - older) / 3;
-    }
-    return 0.5 + current;
-  }
-
-  // The standard score of a limit given as a percentage: its noncentrality
-  // delta divided by sqrt(n), since the percentage is
-  // 100 * coreNormalCdf(delta / sqrt(n)); found by bisection. A percentage
-  // at the cut-off of 6.5 standard deviates stands for a limit at or beyond
-  // it: null.
-  function limitScore(percent) {
-    const p = percent / 100;
-    if (p === 0.5) return 0;
-    const side = p < 0.5 ? -1 : 1;
-    const edge = side * Settled_tail;
-    if (side * (p - coreNormalCdf(edge)) >= -1e-15) return null;
-    let inner = 0;
-    let outer = edge;
-    for (let i = 0; i < 200 && Math.abs(outer - inner) > 1e-13; ++i) {
-      const middle = (inner + outer) / 2;
-      if (side * (coreNormalCdf(middle) - p) < 0) inner = middle;
-      else outer = middle;
-    }
-    const z = (inner + outer) / 2;
-    return Math.abs(z) >= Settled_tail - 1e-4 ? null : z;
-  }
 
   // 1, 2 or 5 times a power of ten, giving about six ticks over span.
   function tickStep(span) {
@@ -121,22 +61,24 @@ const Picture = (() => {
     return axis.left + ((value - axis.lowest) / (axis.highest - axis.lowest)) * (axis.right - axis.left);
   }
 
-  // The interval of a percentage as values on the axis, clipped to it. The
-  // limits' standard scores z are placed at centre + spread * z. below: the
-  // scores are those of a value below the centre, so that the lower limit
-  // is the outer one; a limit at or beyond the cut-off lies there when it is
-  // the inner one, off the axis's end when it is the outer one. mirrored:
-  // the scores are turned to the other side of the centre (the discrepancy
-  // of a patient above 0).
-  function bandOf(limits, centre, spread, below, mirrored, axis) {
+  // The interval of a percentage as values on the axis, clipped to it, as
+  // the desktop places it: the limits' noncentrality parameters (delta)
+  // divided by sqrt(n) are standard scores z, placed at centre + spread * z.
+  // A limit that was not searched (null: it lies beyond the cut-off at 6.5
+  // standard deviates on the patient's side) lies at the cut-off when it is
+  // the inner one and off the axis's end when it is the outer one. below:
+  // the scores are those of a value below the centre, so that the lower
+  // limit is the outer one. mirrored: the scores are turned to the other
+  // side of the centre (the discrepancy of a patient above 0).
+  function bandOf(noncentrality, n, centre, spread, below, mirrored, axis) {
+    const rootN = Math.sqrt(n);
     const side = below ? -1 : 1;
-    const place = (percent, outer) => {
-      const z = limitScore(percent);
-      if (z !== null) return z;
+    const place = (delta, outer) => {
+      if (delta !== null && Number.isFinite(delta)) return delta / rootN;
       return side * (outer ? Infinity : Settled_tail);
     };
-    let lower = place(limits.lower, below);
-    let upper = place(limits.upper, !below);
+    let lower = place(noncentrality.lower, below);
+    let upper = place(noncentrality.upper, !below);
     if (mirrored) [lower, upper] = [-upper, -lower];
     const onAxis = (z) => Math.min(Math.max(Number.isFinite(z) ? centre + spread * z : z, axis.lowest), axis.highest);
     return { lower: onAxis(lower), upper: onAxis(upper) };
@@ -228,7 +170,7 @@ const Picture = (() => {
         centre: mean,
         spread: sd,
         patient,
-        band: bandOf(deficit.limits, mean, sd, patient < mean, false, axis),
+        band: bandOf(deficit.noncentrality, input.n, mean, sd, patient < mean, false, axis),
       };
     };
     const difference = figures.difference;
@@ -246,7 +188,7 @@ const Picture = (() => {
           spread,
           patient: D,
           axis,
-          band: difference.limits && spread > 0 ? bandOf(difference.limits, 0, spread, true, D > 0, axis) : null,
+          band: difference.noncentrality && spread > 0 ? bandOf(difference.noncentrality, input.n, 0, spread, true, D > 0, axis) : null,
           interval: difference.limits ? ` (95 %: ${pct(difference.limits.lower)} bis ${pct(difference.limits.upper)})` : '',
         };
       } else {
@@ -429,5 +371,5 @@ const Picture = (() => {
   }
   draw.count = 0;
 
-  return { draw, limitScore, tickStep };
+  return { draw, tickStep };
 })();
