@@ -239,7 +239,7 @@ class Page_test(unittest.TestCase):
         their score (the discrepancy's at D or zX - zY), and the interval's
         bar and area between mean + SD * z of the report's limits (a limit
         printed as 0 or 100 % lies at or beyond 6.5 SD: the bar then runs off
-        the axis's end)."""
+        the axis's end; far out, where the extras' Z-CC interval gives it)."""
         limits_pattern = re.compile(r"(\d+,\d+)% \(95% CI = (\d+,\d+)% to (\d+,\d+)% \)")
         cases = [
             ("worked example, unstandardized", 60, 100, True),
@@ -328,6 +328,28 @@ class Page_test(unittest.TestCase):
         self.assertTrue(title.startswith("title:Bericht"), title)
         self.assertIn("Test X: Kontrollen und Patient: Patient 60,00; Kontrollen darunter 0,87 % (95 %: 0,02 % bis 4,36 %)", description)
         self.assertIn("Intervall auf der Achse: 45,89 bis 74,34", description)
+        # Far below, where the percentages print as 0: the limits lie where
+        # the extras' Z-CC interval puts them (the same noncentrality limits
+        # divided by sqrt(n)), the inner one well beyond the 6.5 SD cut-off,
+        # the outer one off the axis's end.
+        self.driver.find_element(By.ID, "mnuAppendExtras").click()
+        try:
+            self.type_fields(WORKED_EXAMPLE[:6] + ["-120", "100"])
+            self.compute()
+            zcc = re.search(r"Z-CC im Test X = (-?\d+,\d+) \(95% CI = (-?\d+,\d+) to (-?\d+,\d+)\)", self.report_text())
+            lower, upper = (float(t.replace(",", ".")) for t in zcc.groups()[1:])
+            self.assertLess(upper, -6.5)
+            panel = self.picture()["panels"][0]
+            lowest, highest = panel["lowest"], panel["highest"]
+            self.assertLess(100 + 15 * lower, lowest)
+            per_point = (panel["right"] - panel["left"]) / (highest - lowest)
+            for drawn in [panel["bar"], panel["area"]]:
+                self.assertAlmostEqual(drawn[0], panel["left"], delta=0.002)
+                # Z-CC is printed to three decimals.
+                self.assertAlmostEqual(drawn[1], panel["left"] + (100 + 15 * upper - lowest) * per_point,
+                                       delta=0.002 + 15 * 0.0005 * per_point)
+        finally:
+            self.driver.find_element(By.ID, "mnuAppendExtras").click()
 
     def test_saved_file_has_the_desktop_bytes(self):
         self.open_page()
