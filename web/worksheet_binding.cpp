@@ -8,6 +8,7 @@
 #include <emscripten/val.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -83,6 +84,21 @@ val Interval_of(const analysis::Interval& interval)
     return limits;
 }
 
+// The noncentrality parameters behind the limits of a percentage, as
+// doubles; a limit that was not searched (beyond 6.5 standard deviates, NaN
+// in the core) is null.
+val Noncentrality_of(const analysis::Noncentrality_interval& interval)
+{
+    const auto value = [](long double delta) {
+        const double converted = static_cast<double>(delta);
+        return std::isfinite(converted) ? val(converted) : val::null();
+    };
+    val limits = val::object();
+    limits.set("lower", value(interval.lower));
+    limits.set("upper", value(interval.upper));
+    return limits;
+}
+
 val Deficit_of(const analysis::Deficit_result& deficit)
 {
     val figures = val::object();
@@ -90,6 +106,7 @@ val Deficit_of(const analysis::Deficit_result& deficit)
     figures.set("p", deficit.p);
     figures.set("estimate", deficit.estimate);
     figures.set("limits", Interval_of(deficit.limits));
+    figures.set("noncentrality", Noncentrality_of(deficit.noncentrality));
     return figures;
 }
 
@@ -119,6 +136,7 @@ val Figures_of(const analysis::Analysis_result& result)
     discrepancy.set("p", difference.p_two_tailed);
     discrepancy.set("estimate", difference.estimate);
     if (difference.limits) discrepancy.set("limits", Interval_of(*difference.limits));
+    if (difference.noncentrality) discrepancy.set("noncentrality", Noncentrality_of(*difference.noncentrality));
     figures.set("difference", discrepancy);
     figures.set("verdict", std::string(result.verdict == analysis::Verdict::strong_dissociation      ? "strong"
                                        : result.verdict == analysis::Verdict::classical_dissociation ? "classical"

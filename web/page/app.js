@@ -212,10 +212,10 @@
       fields[run.failedField - 1].focus();
       return;
     }
-    if (run.lines.length > 0) addReport(run.lines, run.figures);
+    if (run.lines.length > 0) addReport(run.lines, run.figures, request.comments);
   }
 
-  function addReport(lines, figures) {
+  function addReport(lines, figures, notes) {
     reportsText += lines.map((line) => line + '\n').join('');
     const article = document.createElement('article');
     article.className = 'report';
@@ -226,7 +226,7 @@
     text.className = 'report-text';
     text.textContent = lines.join('\n');
     article.appendChild(text);
-    if (figures) article.appendChild(Picture.draw(figures, separator));
+    if (figures) article.appendChild(Picture.draw(figures, separator, count, notes));
     $('reports').appendChild(article);
     article.focus();
     article.scrollIntoView({ block: 'start' });

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The page in Debian's chromium, headless, driven through chromium-driver:
 the worked example typed in gives the golden report, a bad field its warning,
-the extras their block, the picture its patient marker at the patient's z,
+the extras their block, the picture the patient's line and the interval on
+the tests' axes,
 "Speichern" the desktop's bytes; the control figures and the extras choice
 survive a reload; a case series gives talvern-cli's table and reports; and
 no request leaves the page.
@@ -22,6 +23,7 @@ import threading
 import time
 import unittest
 from pathlib import Path
+from statistics import NormalDist
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -202,18 +204,152 @@ class Page_test(unittest.TestCase):
         self.open_page(clear_storage=False)
         self.assertEqual([self.field(k).get_attribute("value") for k in range(8)], [""] * 8)
 
-    def test_picture_marks_the_patient_at_their_z(self):
+    def picture(self):
+        """The last report's picture: its panels' figures, in the tests'
+        units and in the canvas's, as the page drew them."""
+        return self.driver.execute_script("""
+            const svgs = document.querySelectorAll('#reports svg');
+            const svg = svgs[svgs.length - 1];
+            const number = (e, name) => e ? parseFloat(e.getAttribute(name)) : null;
+            const panels = [...svg.querySelectorAll('g.panel')].map((g) => {
+              const bar = g.querySelector('rect.interval');
+              const area = g.querySelector('path.interval-area');
+              const xs = area ? area.getAttribute('d').match(/-?[0-9.]+(?=,)/g).map(parseFloat) : [];
+              return {
+                name: g.dataset.panel, lowest: +g.dataset.lowest, highest: +g.dataset.highest,
+                left: +g.dataset.left, right: +g.dataset.right,
+                patient: number(g.querySelector('line.patient'), 'x1'),
+                mean: number(g.querySelector('line.mean'), 'x1'),
+                bar: bar ? [number(bar, 'x'), number(bar, 'x') + number(bar, 'width')] : null,
+                area: area ? [Math.min(...xs), Math.max(...xs)] : null,
+                ticks: [...g.querySelectorAll('text.tick-label')].map((t) => t.textContent),
+              };
+            });
+            const labels = (svg.getAttribute('aria-labelledby') || '').split(' ').map((id) => document.getElementById(id));
+            const paints = [...svg.querySelectorAll('[fill], [stroke]')].flatMap((e) => [e.getAttribute('fill'), e.getAttribute('stroke')]);
+            return {
+              panels, caption: svg.querySelector('text.caption').textContent,
+              labels: labels.map((e) => e ? e.tagName + ':' + e.textContent : null),
+              paints: [...new Set(paints.filter((p) => p && p !== 'none'))],
+            };""")
+
+    def test_picture_marks_the_patient_and_the_interval_on_the_tests_axes(self):
+        """Each panel's axis is the controls' mean +- 4 SD, widened to show
+        the patient with half an SD to spare; the patient's line stands at
+        their score (the discrepancy's at D or zX - zY), and the interval's
+        bar and area between mean + SD * z of the report's limits (a limit
+        printed as 0 or 100 % lies at or beyond 6.5 SD: the bar then runs off
+        the axis's end; far out, where the extras' Z-CC interval gives it)."""
+        limits_pattern = re.compile(r"(\d+,\d+)% \(95% CI = (\d+,\d+)% to (\d+,\d+)% \)")
+        cases = [
+            ("worked example, unstandardized", 60, 100, True),
+            ("above the mean: the discrepancy's interval mirrored", 131, 100, True),
+            ("far below on X", -120, 100, True),
+            ("revised standardized: no interval on the discrepancy", 60, 100, False),
+        ]
         self.open_page()
+        for name, x, y, unstandardized in cases:
+            with self.subTest(name):
+                self.type_fields(WORKED_EXAMPLE[:6] + [str(x), str(y)])
+                self.driver.find_element(By.ID, "RadioButton2" if unstandardized else "RadioButton1").click()
+                self.compute()
+                found = [[float(t.replace(",", ".")) for t in m] for m in limits_pattern.findall(self.report_text())]
+                picture = self.picture()
+                panels = {p["name"]: p for p in picture["panels"]}
+                self.assertEqual(list(panels), ["x", "y", "difference"])
+                # Discrepancies among the controls: SD sqrt(15^2 + 15^2 - 2 .5 15 15) = 15 in points,
+                # sqrt(2 - 2 .5) = 1 in standard scores.
+                D = (x - 100) - (y - 100)
+                shown = [("x", 100, 15, x, found[-2], False), ("y", 100, 15, y, found[-1], False),
+                         ("difference", 0, 15, D, found[0], D > 0) if unstandardized
+                         else ("difference", 0, 1, D / 15, None, False)]
+                for panel_name, mean, sd, patient, limits, mirrored in shown:
+                    panel = panels[panel_name]
+                    lowest, highest = min(mean - 4 * sd, patient - sd / 2), max(mean + 4 * sd, patient + sd / 2)
+                    self.assertAlmostEqual(panel["lowest"], lowest, places=9, msg=panel_name)
+                    self.assertAlmostEqual(panel["highest"], highest, places=9, msg=panel_name)
+
+                    def column(value):
+                        value = min(max(value, lowest), highest)
+                        return panel["left"] + (value - lowest) / (highest - lowest) * (panel["right"] - panel["left"])
+
+                    self.assertAlmostEqual(panel["patient"], column(patient), places=6, msg=panel_name)
+                    self.assertAlmostEqual(panel["mean"], column(mean), delta=1e-3, msg=panel_name)
+                    if limits is None:
+                        self.assertIsNone(panel["bar"], panel_name)
+                        continue
+                    # The limits as scores: the percentage's normal quantile, z = delta / sqrt(n), with
+                    # its rounding in the report's sixth decimal as a tolerance, and a fiftieth of a
+                    # unit more: the core's normal integral is accurate to about 1e-6 only.
+                    standard = NormalDist()
+                    ends = []
+                    for percent in limits[1:]:
+                        if percent in (0, 100):
+                            ends.append(None)
+                            continue
+                        z = standard.inv_cdf(percent / 100)
+                        ends.append((z, 5e-9 / standard.pdf(z)))
+                    if mirrored:
+                        ends = [None if e is None else (-e[0], e[1]) for e in reversed(ends)]
+                    # The outer limit: the one beyond the patient, seen from the mean.
+                    outer = (1 if mirrored else 0) if panel_name == "difference" else (0 if patient < mean else 1)
+                    expected = []
+                    for k, end in enumerate(ends):
+                        if end is None and k == outer:
+                            expected.append(("outer", column(lowest if k == 0 else highest)))
+                        elif end is None:
+                            # At or beyond the cut-off, on the patient's side.
+                            expected.append(("inner", column(mean + (6.5 if outer == 1 else -6.5) * sd)))
+                        else:
+                            z, tolerance = end
+                            expected.append(("at", column(mean + sd * z), sd * tolerance))
+                    for drawn in [panel["bar"], panel["area"]]:
+                        for k, (edge, expect) in enumerate(zip(drawn, expected)):
+                            message = f"{panel_name} edge {k}: {edge} against {expect}"
+                            if expect[0] == "at":
+                                self.assertAlmostEqual(edge, expect[1], delta=0.02 + expect[2] * (panel["right"] - panel["left"]) / (highest - lowest),
+                                                       msg=message)
+                            elif expect[0] == "outer":
+                                self.assertAlmostEqual(edge, expect[1], delta=0.002, msg=message)
+                            else:
+                                self.assertTrue(edge >= expect[1] - 0.002 if k == 0 else edge <= expect[1] + 0.002, message)
+        # The worked example's X axis: ticks every 20 points; greys only; the figures as text.
         self.type_fields(WORKED_EXAMPLE)
+        self.driver.find_element(By.ID, "memoComments").send_keys("  Patient K. M., 54 J.\n\nNachuntersuchung")
+        self.driver.find_element(By.ID, "RadioButton2").click()
         self.compute()
-        panels = self.driver.find_elements(By.CSS_SELECTOR, "#reports .report svg g.panel")
-        self.assertEqual([p.get_attribute("data-panel") for p in panels], ["x", "y", "difference"])
-        for panel, z in [(panels[0], -40 / 15), (panels[1], 0.0)]:
-            zmin, zmax = float(panel.get_attribute("data-zmin")), float(panel.get_attribute("data-zmax"))
-            marker = panel.find_element(By.CSS_SELECTOR, "line.patient")
-            self.assertAlmostEqual(float(marker.get_attribute("x1")), 10 + (z - zmin) / (zmax - zmin) * 280, places=6)
-        description = self.driver.find_element(By.CSS_SELECTOR, "#reports svg desc").get_attribute("textContent")
-        self.assertIn("Test X: Patient z = -2,667; 0,87 % der Kontrollgruppe darunter (95% CI 0,02 % bis 4,36 %)", description)
+        picture = self.picture()
+        self.assertEqual(picture["panels"][0]["ticks"], ["40", "60", "80", "100", "120", "140", "160"])
+        self.assertEqual(picture["caption"], f"Bericht {len(cases) + 1}: Patient K. M., 54 J. / Nachuntersuchung")
+        for paint in picture["paints"]:
+            channels = re.fullmatch(r"rgb\((\d+),(\d+),(\d+)\)", paint)
+            self.assertTrue(paint in ("#000", "#fff") or channels and len(set(channels.groups())) == 1, paint)
+        title, description = picture["labels"]
+        self.assertTrue(title.startswith("title:Bericht"), title)
+        self.assertIn("Test X: Kontrollen und Patient: Patient 60,00; Kontrollen darunter 0,87 % (95 %: 0,02 % bis 4,36 %)", description)
+        self.assertIn("Intervall auf der Achse: 45,89 bis 74,34", description)
+        # Far below, where the percentages print as 0: the limits lie where
+        # the extras' Z-CC interval puts them (the same noncentrality limits
+        # divided by sqrt(n)), the inner one well beyond the 6.5 SD cut-off,
+        # the outer one off the axis's end.
+        self.driver.find_element(By.ID, "mnuAppendExtras").click()
+        try:
+            self.type_fields(WORKED_EXAMPLE[:6] + ["-120", "100"])
+            self.compute()
+            zcc = re.search(r"Z-CC im Test X = (-?\d+,\d+) \(95% CI = (-?\d+,\d+) to (-?\d+,\d+)\)", self.report_text())
+            lower, upper = (float(t.replace(",", ".")) for t in zcc.groups()[1:])
+            self.assertLess(upper, -6.5)
+            panel = self.picture()["panels"][0]
+            lowest, highest = panel["lowest"], panel["highest"]
+            self.assertLess(100 + 15 * lower, lowest)
+            per_point = (panel["right"] - panel["left"]) / (highest - lowest)
+            for drawn in [panel["bar"], panel["area"]]:
+                self.assertAlmostEqual(drawn[0], panel["left"], delta=0.002)
+                # Z-CC is printed to three decimals.
+                self.assertAlmostEqual(drawn[1], panel["left"] + (100 + 15 * upper - lowest) * per_point,
+                                       delta=0.002 + 15 * 0.0005 * per_point)
+        finally:
+            self.driver.find_element(By.ID, "mnuAppendExtras").click()
 
     def test_saved_file_has_the_desktop_bytes(self):
         self.open_page()
@@ -286,8 +422,11 @@ class Page_test(unittest.TestCase):
     def test_case_series_can_be_cancelled(self):
         work = Path(tempfile.mkdtemp(prefix="talvern-series-"))
         try:
+            # Distinct scores (60.000, 60.001, ...): each row does its own
+            # search, so the run lasts far longer than the click; identical
+            # rows would hit the per-score cache and could finish first.
             patients = work / "long.csv"
-            patients.write_text("x,y\n" + "60,100\n" * 20000)
+            patients.write_text("x,y\n" + "".join(f"{60 + i // 1000}.{i % 1000:03d},100\n" for i in range(20000)))
             self.open_page()
             driver = self.driver
             driver.find_element(By.ID, "patientsFile").send_keys(str(patients))
