@@ -1,12 +1,21 @@
 // A few runs of the real program: the help text, a control list that starts
-// with a minus sign, the locale's decimal separator in the reports, and a
-// write that fails half-way (a file size limit) leaving no half table.
+// with a minus sign, the locale's decimal separator in the reports, a write
+// that fails half-way (a file size limit) leaving no half table, and input
+// that would never end.
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "cli_fixture.h"
 
@@ -170,6 +179,73 @@ TEST(Binary, HugeRowsStopWithinAFewMegabytes)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder / "out.csv"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Endless zero bytes on standard input, as from a device or a binary stream
+// piped in by mistake: the first block already holds NUL bytes, so the
+// program stops there instead of reading for ever. A thread feeds the pipe
+// until the program closes its end; a run still going after 20 seconds is
+// killed and fails the test instead of hanging it.
+TEST(Binary, EndlessZeroBytesStopAtOnce)
+{
+    Scratch_folder folder;
+    const std::string out = folder / "stdout", err = folder / "stderr";
+    int feed[2];
+    ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out_fd < 0 || err_fd < 0 || ::dup2(feed[0], 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0)
+            _exit(99);
+        ::execl(TALVERN_CLI, "talvern-cli", "--control=100,15,100,15,.5,20", "-", static_cast<char*>(nullptr));
+        _exit(98);
+    }
+    // Only the program holds the read end, so that its exit ends the feed.
+    ::close(feed[0]);
+    if (child < 0) ::close(feed[1]);
+    ASSERT_GT(child, 0);
+
+    long long fed = 0;
+    std::thread feeder([&fed, fd = feed[1]] {
+        // With the signal blocked in this thread the write fails with EPIPE
+        // once the reader is gone, instead of ending the test process.
+        sigset_t pipe_signal;
+        sigemptyset(&pipe_signal);
+        sigaddset(&pipe_signal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+        const std::vector<char> zeros(1 << 16, 0);
+        for (;;) {
+            const ssize_t count = ::write(fd, zeros.data(), zeros.size());
+            if (count < 0 && errno != EINTR) break;
+            if (count > 0) fed += count;
+        }
+        ::close(fd);
+    });
+
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (::waitpid(child, &status, WNOHANG) != child) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the program still read the endless input after 20 seconds";
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    feeder.join();
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Read_bytes(err), "-:1: this is a binary file (it holds NUL bytes), not a CSV file\n");
+    EXPECT_EQ(Read_bytes(out), "");
+    // A block or two read and the pipe's buffer: far below a megabyte.
+    EXPECT_LT(fed, 1 << 20);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Files as real programs write them (German Excel, R's write.csv, an SPSS
-// export, Excel's "Unicode text", a workbook saved by mistake) and the
-// readings that used to go wrong silently: each row of the table is one file
-// with its options, and the cells, the exit status and the message the user
-// must get. The figures expected are closed forms (z = (score - mean) / SD)
-// over the cells the user meant.
+// export, Excel's "Unicode text" with and without its byte-order mark, a
+// workbook saved by mistake) and the readings that used to go wrong
+// silently: each row of the table is one file with its options, and the
+// cells, the exit status and the message the user must get. The figures
+// expected are closed forms (z = (score - mean) / SD) over the cells the
+// user meant.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {Worked, "--format", "json", F("utf16_patients.txt")},
                   0,
                   {{"Jürgen", "zX", "-2.6333333333333333"}, {"Şule", "zY", "-0.3333333333333333"}}},
+        // The same file without its byte-order mark: every other byte is
+        // NUL, and no reading of it as 8-bit text is safe.
+        File_case{"utf16_without_byte_order_mark",
+                  {Worked, F("utf16_without_mark.txt")},
+                  1,
+                  {},
+                  {"utf16_without_mark.txt:1: this is a binary file (it holds NUL bytes), not a CSV file"}},
         File_case{"workbook_instead_of_csv",
                   {Worked, F("workbook.xlsx")},
                   1,
