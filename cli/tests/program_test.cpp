@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -123,6 +127,41 @@ TEST(Program, VersionStandardInputAndNamedPipes)
     const auto empty = Run_cli({"--control", Worked, pipe});
     EXPECT_EQ(empty.status, cli::Exit_failure);
     EXPECT_EQ(empty.err, pipe + ":1:1: empty file; a header row is required\n");
+}
+
+// A named pipe that a program writes to, in small pieces with pauses: each
+// read waits for the next piece (the open's O_NONBLOCK is cleared again), and
+// the table is the one the same bytes give from a regular file.
+TEST(Program, ANamedPipeWithAWriterReadsAsTheSameFile)
+{
+    Scratch_folder folder;
+    const std::string csv = "id,x,y\nA,60,100\nB,100,100\nC,85,92.5\n";
+    const auto from_file = Run_cli({"--control", Worked, folder.Write("p.csv", csv)});
+    ASSERT_EQ(from_file.status, cli::Exit_all_computed) << from_file.err;
+
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    // The writer must hold the pipe open before the program opens it, or the
+    // program rightly reads an empty file. A reader held here, which never
+    // reads, lets the write end open at once instead of waiting for one.
+    const int held_reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held_reader, 0);
+    const int write_end = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(write_end, 0);
+    std::thread writer([&csv, write_end] {
+        for (size_t at = 0; at < csv.size(); at += 5) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const size_t size = std::min<size_t>(5, csv.size() - at);
+            if (::write(write_end, csv.data() + at, size) != static_cast<ssize_t>(size)) break;
+        }
+        ::close(write_end);
+    });
+    const auto from_pipe = Run_cli({"--control", Worked, pipe});
+    writer.join();
+    ::close(held_reader);
+    EXPECT_EQ(from_pipe.status, from_file.status) << from_pipe.err;
+    EXPECT_EQ(from_pipe.err, "");
+    EXPECT_EQ(from_pipe.out, from_file.out);
 }
 
 TEST(Program, EveryRowHasItsReportNamingThePatient)
