@@ -70,6 +70,12 @@ expected=(
 [ "$with_cli" = yes ] && expected+=(/usr/share/man/man1/talvern-cli.1.gz)
 # The browser page, unless it was left out (TALVERN_WEB=OFF).
 [ "$web" = ON ] && expected+=(/usr/share/talvern/web/talvern.html)
+# The sample files the README's and the manual page's examples use; the
+# package installs examples/ whole into the documentation folder.
+examples=/usr/share/doc/talvern/examples
+samples=(README controls.csv covariate_patients.csv kontrollen_excel.csv memory_naming_age_norms.json
+         patienten_excel.csv patients.csv)
+for sample in "${samples[@]}"; do expected+=("$examples/$sample"); done
 for file in "${expected[@]}"; do
   grep -qx "$file" "$work/files" || fail "the package lacks $file"
 done
@@ -86,6 +92,9 @@ done
 dpkg-deb -x "$deb" "$work/root"
 for program in "$work"/root/usr/bin/*; do
   if readelf -S "$program" | grep -q '\.symtab'; then fail "$program is not stripped"; fi
+done
+for sample in "${samples[@]}"; do
+  cmp -s "$work/root$examples/$sample" "examples/$sample" || fail "the packaged $examples/$sample is not examples/$sample"
 done
 if [ "$web" = ON ]; then
   cmp "$work/root/usr/share/talvern/web/talvern.html" "$build/web/talvern.html" || fail "the packaged page is not the one built"
