@@ -29,6 +29,18 @@ char Detect_separator(std::string_view block)
     return ',';
 }
 
+// The line ends in text as Feed counts them: CR LF, LF and CR one each; an
+// LF first in text is the end of after_cr's CR, already counted.
+long Line_ends(std::string_view text, bool after_cr)
+{
+    long ends = 0;
+    for (const char c : text) {
+        ends += c == '\r' || (c == '\n' && !after_cr);
+        after_cr = c == '\r';
+    }
+    return ends;
+}
+
 // Only the blank is trimmed by libcsv: a tab may be the separator, and the
 // cells are trimmed of both afterwards anyway.
 int Is_blank(unsigned char c) { return c == ' '; }
@@ -44,9 +56,9 @@ Csv_reader::Csv_reader(std::istream& stream, std::string name, Input_limits boun
 
 Csv_reader::~Csv_reader() { csv_free(&parser); }
 
-void Csv_reader::Fail(const std::string& reason) const
+void Csv_reader::Fail(const std::string& reason, long at_line) const
 {
-    throw Input_error(file_name + ":" + std::to_string(line) + ": " + reason);
+    throw Input_error(file_name + ":" + std::to_string(at_line) + ": " + reason);
 }
 
 void Csv_reader::Field_done(void* data, size_t size, void* self)
@@ -143,9 +155,12 @@ void Csv_reader::Read_block()
     const bool last = count < block.size();
     std::string text;
     try {
-        text = decoder.Decode(std::string_view(block.data(), count), last);
+        decoder.Decode(std::string_view(block.data(), count), last, text);
     } catch (const Encoding_error& e) {
-        Fail(e.what());
+        // The text before the fault is not fed yet: the fault's line is the
+        // current one plus the lines it ends (a "sep=" line among them when
+        // the fault is in the first block, which is a line of the file too).
+        Fail(e.what(), line + Line_ends(text, pending_cr));
     }
     if (decoder.Fell_back_to_windows_1252() && !noted_encoding) {
         noted_encoding = true;

@@ -67,7 +67,8 @@ private:
     void Start(std::string& text);
     void Feed(std::string_view text);
     void Feed_line(const char* data, size_t size);
-    [[noreturn]] void Fail(const std::string& reason) const;
+    [[noreturn]] void Fail(const std::string& reason) const { Fail(reason, line); }
+    [[noreturn]] void Fail(const std::string& reason, long at_line) const;
     static void Field_done(void* data, size_t size, void* self);
     static void Row_done(int terminator, void* self);
 

@@ -91,16 +91,14 @@ void Text_decoder::Start(std::string_view& bytes)
     }
 }
 
-std::string Text_decoder::Decode(std::string_view bytes, bool last)
+void Text_decoder::Decode(std::string_view bytes, bool last, std::string& text)
 {
     if (!started) Start(bytes);
-    std::string text;
-    text.reserve(bytes.size() + 8);
+    text.reserve(text.size() + bytes.size() + 8);
     if (encoding == Text_encoding::utf16_le || encoding == Text_encoding::utf16_be)
         Decode_utf16(bytes, last, text);
     else
         Decode_utf8(bytes, last, text);
-    return text;
 }
 
 std::string_view Text_decoder::After_pending(std::string_view bytes, std::string& joined)

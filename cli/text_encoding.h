@@ -23,10 +23,11 @@ public:
 
 class Text_decoder {
 public:
-    // The next bytes of the file, the first call with its start; the text
-    // decoded so far (a character split between blocks waits for the next).
-    // last: no bytes follow. Throws Encoding_error.
-    std::string Decode(std::string_view bytes, bool last);
+    // The next bytes of the file, the first call with its start, decoded and
+    // appended to text (a character split between blocks waits for the
+    // next). last: no bytes follow. Throws Encoding_error; text then ends
+    // where the fault is, so that the caller can tell its line.
+    void Decode(std::string_view bytes, bool last, std::string& text);
 
     Text_encoding Encoding() const { return encoding; }
     // The file was taken as Windows-1252 (the caller says so once).

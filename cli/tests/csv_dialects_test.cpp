@@ -10,6 +10,7 @@
 #include "csv_reader.h"
 
 using namespace cli_test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -83,6 +84,92 @@ TEST(Csv_reader, ALongFileStreamsAcrossBlocks)
     EXPECT_FALSE(reader.Next_row(row));
     EXPECT_EQ(reader.Bytes_read(), file.size());
 }
+
+// Bytes that are no text are reported at the line that holds them, in the
+// first read block or a later one, whatever the line ends.
+struct Fault_case {
+    std::string name;
+    std::string file;
+    std::string message; // Input_error's, the file named "f.csv"
+};
+
+class Encoding_faults : public testing::TestWithParam<Fault_case> {};
+
+TEST_P(Encoding_faults, NameTheLineOfTheFault)
+{
+    const auto& c = GetParam();
+    std::istringstream in(c.file);
+    cli::Csv_reader reader(in, "f.csv");
+    cli::Csv_row row;
+    try {
+        while (reader.Next_row(row)) {}
+        ADD_FAILURE() << "read without an error";
+    } catch (const cli::Input_error& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+    }
+}
+
+const std::string Binary = "this is a binary file (it holds NUL bytes), not a CSV file";
+const std::string Lone_surrogate = "invalid UTF-16 (a lone surrogate)";
+
+// ASCII text as UTF-16 LE with its byte-order mark.
+std::string Utf16(const std::string& ascii)
+{
+    std::string bytes = "\xFF\xFE";
+    for (const char c : ascii) bytes += {c, '\0'};
+    return bytes;
+}
+
+// Rows "p<i>,<i>,2" for i in [0, count), each on its line.
+std::string Rows(int count, const std::string& line_end)
+{
+    std::string rows;
+    for (int i = 0; i < count; ++i) {
+        const std::string number = std::to_string(i);
+        rows.append("p").append(number).append(",").append(number).append(",2").append(line_end);
+    }
+    return rows;
+}
+
+// A CR LF whose CR is the last byte of the first read block (64 KiB) and
+// whose LF is the first of the next: one line end, not two. The NUL is on
+// line 1 + 1000 + 1 + 2.
+std::string Crlf_across_blocks()
+{
+    std::string file = "id,x,y\r\n" + Rows(1000, "\r\n");
+    file += "pad," + std::string(65535 - file.size() - 6, '1') + ",2\r\n";
+    return file + "q,3,4\r\nr,\0,5\r\n"s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Encoding_faults,
+    testing::Values(
+        Fault_case{"nul_on_line_3", "id,x,y\na,1,2\nb,\0,3\nc,4,5\n"s, "f.csv:3: " + Binary},
+        Fault_case{"nul_first", "\0id,x,y\n"s, "f.csv:1: " + Binary},
+        Fault_case{"nul_with_cr_lf", "id,x,y\r\na,1,2\r\n\r\nb,\0,3\r\n"s, "f.csv:4: " + Binary},
+        Fault_case{"nul_with_cr_only", "id,x,y\ra,1,2\r\rb,\0,3\r"s, "f.csv:4: " + Binary},
+        Fault_case{"nul_after_a_sep_line", "sep=;\nid;x;y\na;\0;1\n"s, "f.csv:3: " + Binary},
+        Fault_case{"nul_in_a_quoted_field_over_lines", "id,x,y\n\"two\nli\0nes\",1,2\n"s, "f.csv:3: " + Binary},
+        // Far past the first block; the "sep=" line was taken off the text
+        // the reader parsed but is still line 1.
+        Fault_case{"nul_past_the_first_block", "sep=,\nid,x,y\n" + Rows(7000, "\n") + "z,\0,2\n"s,
+                   "f.csv:7003: " + Binary},
+        Fault_case{"nul_past_a_cr_lf_across_blocks", Crlf_across_blocks(), "f.csv:1004: " + Binary},
+        Fault_case{"mixed_encodings_on_a_later_line", "id,x,y\nM\xC3\xBCller,1,2\nb,3,4\nM\xFCller,5,6\n",
+                   "f.csv:4: the file mixes UTF-8 with another encoding; save it again as CSV UTF-8"},
+        Fault_case{"mixed_encodings_past_the_first_block",
+                   "id,x,y\nM\xC3\xBCller,1,2\n" + Rows(6000, "\r") + "M\xFCller,5,6\r",
+                   "f.csv:6003: the file mixes UTF-8 with another encoding; save it again as CSV UTF-8"},
+        Fault_case{"utf16_nul_on_line_2", Utf16("id,x,y\r\na,") + "\0\0"s + Utf16("1,2\r\n").substr(2),
+                   "f.csv:2: " + Binary},
+        Fault_case{"utf16_lone_surrogate_on_line_3",
+                   Utf16("id,x,y\na,1,2\nb,") + "\x00\xD8"s + Utf16("3,4\n").substr(2), "f.csv:3: " + Lone_surrogate},
+        Fault_case{"utf16_lone_surrogate_past_the_first_block",
+                   Utf16("id,x,y\n" + Rows(4000, "\n") + "b,") + "\x00\xDC"s + Utf16("3,4\n").substr(2),
+                   "f.csv:4002: " + Lone_surrogate},
+        Fault_case{"utf16_ends_inside_a_character", Utf16("id,x,y\na,1,2\nb,3,4") + "4",
+                   "f.csv:3: invalid UTF-16 (the file ends inside a character)"}),
+    [](const auto& info) { return info.param.name; });
 
 // The same two patients in every dialect give the same table.
 TEST(Patients_file, EveryDialectGivesTheSameTable)

@@ -145,6 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {},
                   {"utf16_without_mark.txt:1: this is a binary file (it holds NUL bytes), not a CSV file"}},
+        // A stray NUL byte in a text file: its line, not the first.
+        File_case{"nul_byte_on_line_3",
+                  {Worked, F("nul_on_line_3.csv")},
+                  1,
+                  {},
+                  {"nul_on_line_3.csv:3: this is a binary file (it holds NUL bytes), not a CSV file"}},
         File_case{"workbook_instead_of_csv",
                   {Worked, F("workbook.xlsx")},
                   1,
