@@ -7,6 +7,8 @@
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/tools/roots.hpp>
 
+#include <string>
+
 #include "analysis.h"
 #include "confidence_limits.h"
 #include "settings.h"
@@ -34,6 +36,29 @@ void BM_Whole_analysis_worked_example(benchmark::State& state)
     Whole_analysis(state, {"100", "15", "100", "15", "0.5", "20", "60", "100"});
 }
 BENCHMARK(BM_Whole_analysis_worked_example)->Arg(1)->Arg(2)->ArgName("test")->Unit(benchmark::kMillisecond);
+
+// The worked example computed anew each time: the confidence limits are
+// kept per score (a case series repeats scores), so a repeated run measures
+// the kept figures; here the patient's scores move by 2^-30 every run, which
+// changes no step of the work but misses the kept limits.
+void BM_Whole_analysis_worked_example_each_time_new(benchmark::State& state)
+{
+    Set_application_texts();
+    const std::array<std::string, 8> texts = {"100", "15", "100", "15", "0.5", "20", "60", "100"};
+    analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, false, Application_title};
+    analysis::Run_options options(analysis::Difference_test_of(static_cast<int>(state.range(0))));
+    static long long run = 0;
+    options.read = [](const std::string& text, const std::string& label) {
+        const double value = std::stod(text);
+        const bool patient = label == Captions[6] || label == Captions[7];
+        return patient ? value + static_cast<double>(++run) * 0x1p-30 : value;
+    };
+    for (auto _ : state) {
+        auto outcome = analysis::Run_analysis(context, options, {});
+        benchmark::DoNotOptimize(outcome.report_lines.data());
+    }
+}
+BENCHMARK(BM_Whole_analysis_worked_example_each_time_new)->Arg(1)->Arg(2)->ArgName("test")->Unit(benchmark::kMillisecond);
 
 // The edge of realistic inputs: 1000 controls, scores 10 SD below and above.
 void BM_Whole_analysis_1000_controls_10_sd(benchmark::State& state)
