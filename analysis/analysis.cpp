@@ -11,6 +11,24 @@ namespace analysis {
 
 namespace ri = Raruzid_Izivid_Oravuv;
 
+namespace {
+
+// The control figures of fields 1 to 6 once they passed the checks.
+Control_sample Control_of(const std::array<double, 8>& values)
+{
+    Control_sample control;
+    control.mX = values[0];
+    control.sX = values[1];
+    control.mY = values[2];
+    control.sY = values[3];
+    control.r = values[4];
+    control.sample_size = values[5];
+    control.n = static_cast<int>(values[5]); // the size check made sure it is whole and fits
+    return control;
+}
+
+} // namespace
+
 Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
                             const std::array<std::string, 8>& label_captions, const Field_reader& read)
 {
@@ -36,16 +54,23 @@ Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
             return result;
         }
     }
-    Control_sample& control = result.inputs.control;
-    control.mX = values[0];
-    control.sX = values[1];
-    control.mY = values[2];
-    control.sY = values[3];
-    control.r = values[4];
-    control.sample_size = values[5];
-    control.n = static_cast<int>(values[5]); // Check_sample_size made sure it is whole and fits
+    result.inputs.control = Control_of(values);
     result.inputs.patient = {values[6], values[7]};
     return result;
+}
+
+std::optional<Control_sample> Quiet_control_sample(const std::array<std::string, 6>& texts)
+{
+    std::array<double, 8> values{};
+    for (int i = 0; i < 6; ++i) {
+        const auto value = ri::Field_number(texts[i]);
+        if (!value) return std::nullopt;
+        values[i] = *value;
+    }
+    if (!ri::Is_std_dev(values[1]) || !ri::Is_std_dev(values[3]) || !ri::Is_correlation(values[4]) ||
+        !ri::Is_sample_size(values[5]))
+        return std::nullopt;
+    return Control_of(values);
 }
 
 Analysis_result Analyse(const Inputs& inputs, const Analysis_options& options)

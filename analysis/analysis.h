@@ -33,6 +33,12 @@ struct Check_result {
 Check_result Read_and_check(const std::array<std::string, 8>& field_texts,
                             const std::array<std::string, 8>& label_captions, const Field_reader& read = {});
 
+// The control sample of the first six field texts as Read_and_check with the
+// worksheet's own conversion reads it, or nothing where it would stop at one
+// of them; quiet: no warning, nothing else touched. For work done ahead of a
+// run (drawing its samples), never in place of the run's checks.
+std::optional<Control_sample> Quiet_control_sample(const std::array<std::string, 6>& texts);
+
 // What the caller does with the accepted texts before anything is computed
 // (the worksheet stores the control data). An exception from it ends the run
 // with nothing computed.

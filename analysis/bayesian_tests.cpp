@@ -33,13 +33,25 @@ void Check_options(const Draw_options& options)
              "Die Zahl der Ziehungen muss zwischen 1 und " + std::to_string(Max_draws) + " liegen.");
 }
 
-void Check_sample(double m, double s, int n, int smallest_n)
+void Check_size(int n, int smallest_n)
 {
     Raise_if(n < smallest_n, "Die Bayes-Verfahren benötigen hier mindestens " + std::to_string(smallest_n) +
                                  " Kontrollpersonen.");
+}
+
+void Check_sample(double m, double s, int n, int smallest_n)
+{
+    Check_size(n, smallest_n);
     Raise_if(!std::isfinite(m), "Der Mittelwert der Kontrollgruppe ist keine endliche Zahl.");
     Raise_if(!(s > 0) || !std::isfinite(s), "Die Standardabweichung muss eine positive endliche Zahl sein.");
 }
+
+// The smallest control sample the difference test starts from: under the
+// calibrated prior nu = n - 2, and the Bartlett factor needs chi-square(nu - 1)
+// with at least one degree of freedom.
+int Smallest_difference_n(const Draw_options& options) { return options.prior == Prior::calibrated ? 4 : 2; }
+
+void Check_correlation(double r) { Raise_if(!(r > -1 && r < 1), "Die Korrelation muss zwischen -1 und +1 liegen."); }
 
 void Check_score(double x) { Raise_if(!std::isfinite(x), "Der Testwert des Patienten ist keine endliche Zahl."); }
 
@@ -79,12 +91,10 @@ Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, do
                                              double y, const Draw_options& options)
 {
     Check_options(options);
-    // Under the calibrated prior nu = n - 2, and the Bartlett factor needs
-    // chi-square(nu - 1) with at least one degree of freedom.
-    const int smallest_n = options.prior == Prior::calibrated ? 4 : 2;
+    const int smallest_n = Smallest_difference_n(options);
     Check_sample(mX, sX, n, smallest_n);
     Check_sample(mY, sY, n, smallest_n);
-    Raise_if(!(r > -1 && r < 1), "Die Korrelation muss zwischen -1 und +1 liegen.");
+    Check_correlation(r);
     const double zx0 = Standardized(x, mX, sX);
     const double zy0 = Standardized(y, mY, sY);
     const double sample_zdcc = (zx0 - zy0) / std::sqrt(2 - 2 * r);
@@ -99,6 +109,23 @@ Bayesian_difference Bayesian_difference_test(const Inputs& inputs, const Draw_op
 {
     const auto& c = inputs.control;
     return Bayesian_difference_test(c.mX, c.sX, c.mY, c.sY, c.r, c.n, inputs.patient.x, inputs.patient.y, options);
+}
+
+// The samples are keyed by n, r and the options alone, exactly as the tests
+// ask for them, so a test that follows finds the very sample made here.
+void Prepare_deficit_test(int n, const Draw_options& options, Draw_stream stream)
+{
+    Check_options(options);
+    Check_size(n, 2);
+    Deficit_posterior::Shared(n, options.draws, options.seed, stream);
+}
+
+void Prepare_difference_test(double r, int n, const Draw_options& options)
+{
+    Check_options(options);
+    Check_size(n, Smallest_difference_n(options));
+    Check_correlation(r);
+    Difference_posterior::Shared(r, n, options);
 }
 
 } // namespace analysis

@@ -59,4 +59,10 @@ Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, do
 // The same for the inputs of one analysis.
 Bayesian_difference Bayesian_difference_test(const Inputs& inputs, const Draw_options& options = {});
 
+// The posterior samples the two tests above would draw for a control sample
+// of n (and r), made now and kept for the patients that follow; no figures.
+// Throw as the tests do for an n, r or options they cannot start from.
+void Prepare_deficit_test(int n, const Draw_options& options, Draw_stream stream);
+void Prepare_difference_test(double r, int n, const Draw_options& options);
+
 } // namespace analysis

@@ -61,4 +61,11 @@ Extras Compute_extras(const Analysis_result& result, const Draw_options& options
     return extras;
 }
 
+void Prepare_extras(const Control_sample& control, const Draw_options& options)
+{
+    Prepare_deficit_test(control.n, options, Draw_stream::deficit_x);
+    Prepare_deficit_test(control.n, options, Draw_stream::deficit_y);
+    Prepare_difference_test(control.r, control.n, options);
+}
+
 } // namespace analysis

@@ -14,4 +14,11 @@ namespace analysis {
 // start, on this one), for the same figures sooner.
 Extras Compute_extras(const Analysis_result& result, const Draw_options& options, bool in_parallel = false);
 
+// Draws ahead the posterior samples that Compute_extras over options asks for
+// with these control figures (n, and r for the difference test), so that a
+// run that follows, on any thread, only evaluates them; a run that asks
+// while they are being drawn waits for them. Computes no figures. Throws
+// EBayesian_argument_error where the draws cannot start.
+void Prepare_extras(const Control_sample& control, const Draw_options& options);
+
 } // namespace analysis

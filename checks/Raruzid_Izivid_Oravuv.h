@@ -9,8 +9,9 @@
 //   - Student's t distribution function by its closed-form series and the
 //     normal distribution function by Simpson integration.
 // Every routine that finds a fault shows its warning through the platform
-// host and returns; none throws.
+// host and returns, except the quiet forms named so; none throws.
 
+#include <optional>
 #include <string>
 
 namespace Raruzid_Izivid_Oravuv {
@@ -39,11 +40,19 @@ std::string Limit_input_length(const std::string& text);
 // not such a number shows a warning naming label and sets Input_error.
 double Read_field_value(const std::string& text, const std::string& label);
 
+// The same conversion without a warning and without touching Input_error:
+// the number, or nothing where Read_field_value would warn.
+std::optional<double> Field_number(const std::string& text);
+
 // Each is true when value is acceptable; otherwise it shows its warning,
 // quoting label and the value with three decimals, and is false.
 bool Check_std_dev(const std::string& label, double value);     // value > 0
 bool Check_correlation(const std::string& label, double value); // -1 < value < 1
 bool Check_sample_size(const std::string& label, double value); // whole number > 2
+// The same three tests without their warnings.
+bool Is_std_dev(double value);
+bool Is_correlation(double value);
+bool Is_sample_size(double value);
 
 // ---- Report and file helpers (Raruzid_Izivid_Oravuv.cpp) ----
 

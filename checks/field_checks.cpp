@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "host.h"
@@ -67,14 +68,17 @@ std::string Limit_input_length(const std::string& text)
     return text;
 }
 
-double Read_field_value(const std::string& text, const std::string& label)
+namespace {
+
+struct Converted {
+    double value;
+    bool valid;
+};
+
+// The digit-by-digit conversion of a non-empty text, silent: the one
+// conversion behind the warning reader and the quiet one.
+Converted Convert(const std::string& text)
 {
-    if (text.empty()) {
-        Input_error = true;
-        platform::Current_host().Warning(Heading + "\r\r(  " + label + "  )\r\rEs wurden keine Daten in diesem Feld eingegeben.");
-        return 0;
-    }
-    Input_error = false;
     double value = 0;
     bool negative = false;
     bool integer_part = true;
@@ -111,38 +115,66 @@ double Read_field_value(const std::string& text, const std::string& label)
     // A text of more than 308 digits (never typed, but a field can be filled
     // from the control-data file) overflows; it is no usable number either.
     if (!std::isfinite(value)) valid = false;
-    if (!valid) {
-        Input_error = true;
-        platform::Current_host().Warning(Heading + "\r(  " + label + "  " + text + "  )\r\r" + Only_numbers);
-    }
     // A lone minus sign reads as 0, not as -0, which would be quoted "-0.000".
-    return negative && value != 0 ? -value : value;
+    return {negative && value != 0 ? -value : value, valid};
+}
+
+} // namespace
+
+double Read_field_value(const std::string& text, const std::string& label)
+{
+    if (text.empty()) {
+        Input_error = true;
+        platform::Current_host().Warning(Heading + "\r\r(  " + label + "  )\r\rEs wurden keine Daten in diesem Feld eingegeben.");
+        return 0;
+    }
+    const Converted converted = Convert(text);
+    Input_error = !converted.valid;
+    if (!converted.valid)
+        platform::Current_host().Warning(Heading + "\r(  " + label + "  " + text + "  )\r\r" + Only_numbers);
+    return converted.value;
+}
+
+std::optional<double> Field_number(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    const Converted converted = Convert(text);
+    if (!converted.valid) return std::nullopt;
+    return converted.value;
+}
+
+bool Is_std_dev(double value) { return value > 0; }
+
+bool Is_correlation(double value) { return value > -1 && value < 1; }
+
+bool Is_sample_size(double value)
+{
+    // The analysis holds the sample size as a 32-bit integer; a larger value
+    // (possible only from a hand-edited control-data file) cannot be held
+    // and counts as no sample size instead of being truncated into nonsense.
+    constexpr double Largest_sample = 2147483647.0;
+    if (!(std::fabs(value) <= Largest_sample)) return false;
+    auto whole = static_cast<std::int64_t>(value); // truncates toward zero
+    return value - static_cast<double>(whole) == 0 && whole > 2;
 }
 
 bool Check_std_dev(const std::string& label, double value)
 {
-    if (value > 0) return true;
+    if (Is_std_dev(value)) return true;
     Warn_range(label, value, "Le deviazioni standard devono avere un valore positivo.");
     return false;
 }
 
 bool Check_correlation(const std::string& label, double value)
 {
-    if (value > -1 && value < 1) return true;
+    if (Is_correlation(value)) return true;
     Warn_range(label, value, "Die Korrelation muß zwischen -1.0 und +1.0 liegen. ");
     return false;
 }
 
 bool Check_sample_size(const std::string& label, double value)
 {
-    // The analysis holds the sample size as a 32-bit integer; a larger value
-    // (possible only from a hand-edited control-data file) cannot be held
-    // and gets the same warning instead of being truncated into nonsense.
-    constexpr double Largest_sample = 2147483647.0;
-    if (std::fabs(value) <= Largest_sample) {
-        auto whole = static_cast<std::int64_t>(value); // truncates toward zero
-        if (value - static_cast<double>(whole) == 0 && whole > 2) return true;
-    }
+    if (Is_sample_size(value)) return true;
     Warn_range(label, value, "Der Stichprobenumfangswert muss eine Ganzzahl größer als 2 sein.");
     return false;
 }

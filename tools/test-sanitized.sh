@@ -44,11 +44,11 @@ QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 "$@"
 
 # The threaded code once more under ThreadSanitizer, in a build folder of
 # its own (build-tsan/): the pool, whole case-series runs on 1, 2 and 4
-# threads with the caches they share, and the desktop's difference test on
-# its own thread.
+# threads with the caches they share, the desktop's difference test on its
+# own thread, and its samples drawn ahead on another.
 cd ..
 tsan="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Sanitized -DTALVERN_WEB=OFF \
   -DCMAKE_CXX_FLAGS="-O1 -g $tsan" -DCMAKE_EXE_LINKER_FLAGS="$tsan" >/dev/null
 cmake --build build-tsan --target ordered_pool_tests cli_threads_tests analysis_tests
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -R '^(Cases/)?(OrderedPool|Threads)\.|^Extras\.DifferenceTestOnItsOwnThread')
+(cd build-tsan && TSAN_OPTIONS="halt_on_error=1" ctest --output-on-failure -R '^(Cases/)?(OrderedPool|Threads)\.|^Extras\.(DifferenceTestOnItsOwnThread|PreparedOnAnotherThread)')

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "analysis.h"
@@ -109,6 +112,58 @@ TEST(Extras, DifferenceTestOnItsOwnThreadGivesTheSameRun)
     options.extras->prior = analysis::Prior::calibrated;
     options.extras_in_parallel = true;
     EXPECT_THROW(analysis::Analyse(few, options), analysis::EBayesian_argument_error);
+}
+
+// The extras of one run with a thread of its own: the figures of a score are
+// kept per thread, so no earlier run on this thread answers for it.
+analysis::Extras Extras_on_a_new_thread(const analysis::Inputs& inputs, const analysis::Analysis_options& options)
+{
+    std::optional<analysis::Extras> extras;
+    std::thread([&] { extras = analysis::Analyse(inputs, options).extras; }).join();
+    return extras.value();
+}
+
+// Samples of other seeds, enough to push every earlier sample out of the
+// process's cache, which keeps only a few of each kind; small, as the cache
+// counts samples.
+void Push_samples_out(std::uint64_t seed, analysis::Prior prior)
+{
+    for (std::uint64_t k = 1; k <= 8; ++k)
+        analysis::Prepare_extras({1, 1, 1, 1, 0.25, 30, 30}, {1000, seed + k, prior});
+}
+
+// The desktop draws the samples ahead on one thread while "Berechnen" may
+// already ask for them on another: they are the very samples the run asks
+// for, so its figures are those of a cold run, bit for bit. The seeds are
+// used nowhere else.
+TEST(Extras, PreparedOnAnotherThreadGivesTheColdRun)
+{
+    const analysis::Inputs inputs{{100, 15, 100, 15, 0.5, 20, 20}, {60, 100}};
+    for (auto prior : {analysis::Prior::standard, analysis::Prior::calibrated}) {
+        analysis::Analysis_options options;
+        options.extras = analysis::Draw_options{};
+        options.extras->seed = 2026121711 + 100 * static_cast<std::uint64_t>(prior);
+        options.extras->prior = prior;
+        options.extras_in_parallel = true;
+        Push_samples_out(options.extras->seed, prior);
+        const auto cold = Extras_on_a_new_thread(inputs, options);
+        Push_samples_out(options.extras->seed, prior);
+        std::thread prepare([&] { analysis::Prepare_extras(inputs.control, *options.extras); });
+        const auto prepared = Extras_on_a_new_thread(inputs, options);
+        prepare.join();
+        EXPECT_EQ(prepared.zcc_x, cold.zcc_x);
+        EXPECT_EQ(prepared.zcc_y, cold.zcc_y);
+        EXPECT_EQ(prepared.deficit_x, cold.deficit_x);
+        EXPECT_EQ(prepared.deficit_y, cold.deficit_y);
+        EXPECT_EQ(prepared.difference, cold.difference);
+    }
+    // Where the run's draws cannot start, neither can these: three controls
+    // are too few for the calibrated prior, and no number of draws is none.
+    const analysis::Control_sample few{100, 15, 100, 15, 0.5, 3, 3};
+    const analysis::Draw_options calibrated{analysis::Default_draws, analysis::Default_seed, analysis::Prior::calibrated};
+    EXPECT_THROW(analysis::Prepare_extras(few, calibrated), analysis::EBayesian_argument_error);
+    EXPECT_THROW(analysis::Prepare_extras(few, {0, analysis::Default_seed, analysis::Prior::standard}),
+                 analysis::EBayesian_argument_error);
 }
 
 } // namespace

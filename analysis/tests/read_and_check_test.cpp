@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <map>
 
 #include "analysis.h"
@@ -50,6 +52,18 @@ TEST_P(Bad_input, StopsAtTheFirstBadFieldWithItsOneWarning)
     EXPECT_EQ(recorder.events, (std::vector<platform::Recorded_event>{{Kind::Warning, GetParam().warning}}));
 }
 
+// The quiet reading of the control figures, for the samples drawn ahead,
+// refuses what the checks refuse in fields 1 to 6, and warns of nothing.
+TEST_P(Bad_input, QuietControlSampleRefusesTheSameControlFiguresSilently)
+{
+    auto texts = Worked_example;
+    for (const auto& [field, text] : GetParam().changes) texts[field - 1] = text;
+    platform::Recorder recorder;
+    const auto control = analysis::Quiet_control_sample({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
+    EXPECT_EQ(control.has_value(), GetParam().failed_field > 6);
+    EXPECT_TRUE(recorder.events.empty());
+}
+
 std::map<int, std::string> All_empty()
 {
     std::map<int, std::string> m;
@@ -95,6 +109,35 @@ TEST(Read_and_check, HandsOnAllEightValuesWhenEveryFieldIsGood)
     EXPECT_EQ(in.n, 3);
     EXPECT_EQ(checked.inputs.patient.x, 0);
     EXPECT_EQ(checked.inputs.patient.y, -7);
+}
+
+// The samples drawn ahead are kept by the exact bits of n and r, so the
+// quiet reading must give the run's figures bit for bit.
+TEST(Read_and_check, QuietControlSampleReadsTheControlFiguresAsTheRunDoes)
+{
+    const std::array<std::array<std::string, 8>, 3> cases = {
+        {Worked_example,
+         {"-12.5", ".5", "   ", "2.50", "-.99", "3.0", "0", "0"},
+         {" 1 00", "0.1", "-0", "1e0", "-0.", "999999", "0", "0"}}};
+    platform::Recorder recorder;
+    for (const auto& texts : cases) {
+        const auto quiet = analysis::Quiet_control_sample({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
+        const auto checked = analysis::Read_and_check(texts, Captions);
+        if (checked.failed_field != 0) {
+            EXPECT_FALSE(quiet) << texts[0];
+            continue;
+        }
+        ASSERT_TRUE(quiet) << texts[0];
+        const auto& run = checked.inputs.control;
+        const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+        EXPECT_EQ(bits(quiet->mX), bits(run.mX));
+        EXPECT_EQ(bits(quiet->sX), bits(run.sX));
+        EXPECT_EQ(bits(quiet->mY), bits(run.mY));
+        EXPECT_EQ(bits(quiet->sY), bits(run.sY));
+        EXPECT_EQ(bits(quiet->r), bits(run.r));
+        EXPECT_EQ(bits(quiet->sample_size), bits(run.sample_size));
+        EXPECT_EQ(quiet->n, run.n);
+    }
 }
 
 TEST(Read_and_check, AcceptsTheEdgesOfTheRanges)
