@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include <QAction>
+
 #include "TemplateResults.h"
 #include "quentar_Form.h"
 
@@ -9,6 +11,12 @@ void Create_windows(std::optional<std::string> data_folder)
     frmTemplateResults = new TfrmTemplateResults();
     frmTemplateResults->hide();
     frmTemplateResults->Set_worksheet(frmTemplate);
+    // Switching the extras on draws their samples for the worksheet's
+    // figures while the user returns to it.
+    TfrmTemplate* worksheet = frmTemplate;
+    QObject::connect(frmTemplateResults->mnuAppendExtras, &QAction::toggled, worksheet, [worksheet](bool on) {
+        if (on) worksheet->Draw_extras_ahead();
+    });
 }
 
 void Destroy_windows()

@@ -2,7 +2,7 @@
 // the Bayesian standardized difference test, each at the default 100,000
 // draws, in a first run and for a further patient with the same controls,
 // one test after the other and as the desktop runs them (the difference test
-// on a thread of its own, real time). For reference in the same binary, the
+// on a thread of its own, real time; also after drawing ahead). For reference in the same binary, the
 // variates those tests use (per deficit draw one chi-square and one normal,
 // per difference draw two
 // chi-square and three normal values) from the standard library's
@@ -16,6 +16,7 @@
 
 #include "analysis.h"
 #include "bayesian_tests.h"
+#include "extras.h"
 #include "random_draws.h"
 
 namespace {
@@ -32,8 +33,10 @@ double Fastest(const std::vector<double>& times) { return *std::min_element(time
 // iteration), as does every patient of a case series. Seeds and scores go
 // on counting across repetitions, so that no repetition finds the figures of
 // an earlier one kept. The desktop case is the whole analysis as the
-// desktop runs it, the difference test on a thread of its own.
-void Run_extras(benchmark::State& state, bool new_draws, bool desktop)
+// desktop runs it, the difference test on a thread of its own; drawn_ahead:
+// the new samples drawn before the clock runs, as the worksheet draws them
+// from its stored control figures while the user types the patient.
+void Run_extras(benchmark::State& state, bool new_draws, bool desktop, bool drawn_ahead = false)
 {
     static std::uint64_t seed = analysis::Default_seed;
     static double shift = 0;
@@ -48,6 +51,11 @@ void Run_extras(benchmark::State& state, bool new_draws, bool desktop)
         if (desktop) {
             desktop_options.extras = options;
             const analysis::Inputs inputs{{100, 15, 100, 15, 0.5, 20, 20}, {60 + shift, 100 - shift}};
+            if (drawn_ahead) {
+                state.PauseTiming();
+                analysis::Prepare_extras(inputs.control, options);
+                state.ResumeTiming();
+            }
             benchmark::DoNotOptimize(analysis::Analyse(inputs, desktop_options).extras->difference.p);
             continue;
         }
@@ -70,6 +78,10 @@ BENCHMARK(BM_Desktop_extras_first_run)->Arg(0)->ArgName("calibrated")->Unit(benc
 
 void BM_Desktop_extras_same_controls(benchmark::State& state) { Run_extras(state, false, true); }
 BENCHMARK(BM_Desktop_extras_same_controls)->Arg(0)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
+
+// The first run of a control sample whose samples the worksheet drew ahead.
+void BM_Desktop_extras_drawn_ahead(benchmark::State& state) { Run_extras(state, true, true, true); }
+BENCHMARK(BM_Desktop_extras_drawn_ahead)->Arg(0)->ArgName("calibrated")->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Fastest);
 
 template <class Chi_square, class Normal>
 double Extras_variates(Chi_square chi_square, Normal normal)

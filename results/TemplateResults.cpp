@@ -102,7 +102,7 @@ void TfrmTemplateResults::Create_controls()
     mnuAppendExtras = Extras1->addAction(QStringLiteral("Effektstärken und Bayes-Verfahren anhängen"));
     mnuAppendExtras->setObjectName(QStringLiteral("mnuAppendExtras"));
     mnuAppendExtras->setCheckable(true);
-    mnuAppendExtras->setChecked(Settings_store()->value(Extras_setting, false).toBool());
+    mnuAppendExtras->setChecked(Stored_extras_wanted());
     Extras1->addSeparator();
     mnuPicture = Extras1->addAction(QStringLiteral("Grafik..."));
     mnuPicture->setObjectName(QStringLiteral("mnuPicture"));
@@ -167,6 +167,8 @@ void TfrmTemplateResults::Create_controls()
 void TfrmTemplateResults::Set_worksheet(QWidget* worksheet_window) { worksheet = worksheet_window; }
 
 bool TfrmTemplateResults::Extras_wanted() const { return mnuAppendExtras->isChecked(); }
+
+bool TfrmTemplateResults::Stored_extras_wanted() { return Settings_store()->value(Extras_setting, false).toBool(); }
 
 void TfrmTemplateResults::mnuAppendExtrasClick(bool checked)
 {

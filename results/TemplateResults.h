@@ -48,6 +48,9 @@ public:
     // The user asked for the effect sizes and the Bayesian tests in each new
     // report ("Extras" menu); remembered between starts.
     bool Extras_wanted() const;
+    // The same choice as the settings store keeps it, readable before the
+    // viewer exists (start-up creates the worksheet first).
+    static bool Stored_extras_wanted();
 
     QMenuBar* MainMenu1;
     QMenu* File1;

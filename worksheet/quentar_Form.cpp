@@ -16,12 +16,14 @@
 #include <QTextLayout>
 
 #include <stdexcept>
+#include <system_error>
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "TemplateResults.h"
 #include "analysis.h"
 #include "control_data_file.h"
 #include "control_data_location.h"
+#include "extras.h"
 #include "form_parts.h"
 #include "host.h"
 #include "input_guards.h"
@@ -38,6 +40,10 @@ namespace {
 constexpr int Client_height = 573;
 
 QString Qt_text(const std::string& text) { return QString::fromStdString(text); }
+
+// The draws of the desktop's extras, for the run and for the draws made
+// ahead alike: the samples are kept per draw options.
+analysis::Draw_options Extras_draws() { return {}; }
 
 // The character a key press types, as the keystroke filter sees it; nothing
 // for keys that only move or delete. Clipboard shortcuts count as the control
@@ -225,6 +231,41 @@ void TfrmTemplate::FormCreate()
     Input_count = 8;
     Stored_input_count = 6;
     LoadPreviousData();
+    // Start-up creates the worksheet before the viewer.
+    const bool extras_wanted =
+        frmTemplateResults ? frmTemplateResults->Extras_wanted() : TfrmTemplateResults::Stored_extras_wanted();
+    if (extras_wanted) Draw_extras_ahead();
+}
+
+// The first run of a control sample with the extras on spends most of its
+// time drawing their samples, which depend on n and r alone: drawn while the
+// user types the patient, they are ready for "Berechnen" (a run that comes
+// sooner waits for the rest of the draw). A failure here is dropped: the
+// run meets it again and reports it.
+void TfrmTemplate::Draw_extras_ahead()
+{
+    const auto texts = Field_texts();
+    const auto control = analysis::Quiet_control_sample({texts[0], texts[1], texts[2], texts[3], texts[4], texts[5]});
+    if (!control) return;
+    // The window never waits for a draw to end, so one at a time.
+    if (drawing_ahead.joinable()) {
+        if (!draw_ahead_done) return;
+        drawing_ahead.join();
+    }
+    draw_ahead_done = false;
+    try {
+        drawing_ahead = std::jthread([this, control = *control] {
+            try {
+                analysis::Prepare_extras(control, Extras_draws());
+            } catch (...) {
+                // Only a head start; nothing to report from here.
+            }
+            draw_ahead_done = true;
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the run draws the samples itself.
+        draw_ahead_done = true;
+    }
 }
 
 namespace {
@@ -449,7 +490,7 @@ void TfrmTemplate::cmdComputeClick()
         context.application_title = Application_title;
         const int choice = RadioButton2->isChecked() ? 1 : 2;
         analysis::Run_options options(analysis::Difference_test_of(choice));
-        if (frmTemplateResults && frmTemplateResults->Extras_wanted()) options.extras = analysis::Draw_options{};
+        if (frmTemplateResults && frmTemplateResults->Extras_wanted()) options.extras = Extras_draws();
         options.extras_in_parallel = true;
         const auto outcome = analysis::Run_analysis(context, options, [this, choice](const auto&) {
             SaveCurrentData();

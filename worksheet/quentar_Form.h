@@ -9,8 +9,10 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 
 class QFrame;
 class QGroupBox;
@@ -56,6 +58,12 @@ public:
     // How many lines the notes memo displays, a wrapped line counting as
     // several and an empty end after a final line break not at all.
     int Comments_displayed_lines() const;
+
+    // Draws the posterior samples of the extras for the control figures in
+    // fields 1 to 6 on a thread of the form's own, so that "Berechnen" with
+    // the extras on finds them drawn. Shows nothing; figures that do not pass
+    // the checks draw nothing, and so does a call while a draw is under way.
+    void Draw_extras_ahead();
 
     void FormCreate();
     void FormShow();
@@ -106,6 +114,9 @@ private:
 
     std::optional<std::string> data_folder;
     bool centred = false;
+    std::atomic<bool> draw_ahead_done{true};
+    // Last, so that it is joined before anything else of the form goes.
+    std::jthread drawing_ahead;
 };
 
 extern TfrmTemplate* frmTemplate;
