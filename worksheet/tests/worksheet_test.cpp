@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -48,6 +49,7 @@ class Worksheet_test : public QObject {
     Q_OBJECT
 
     std::unique_ptr<worksheet_probe::Test_place> place;
+    QTemporaryDir settings_folder;
 
     QString File_path() const { return place->File_path(); }
     void Write_file(const std::string& content)
@@ -84,6 +86,14 @@ class Worksheet_test : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The worksheet reads the viewer's remembered extras choice at start:
+        // from a folder of the test's own, never the user's settings.
+        QVERIFY(settings_folder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_folder.path());
+    }
+
     void init()
     {
         place = std::make_unique<worksheet_probe::Test_place>();
