@@ -38,6 +38,8 @@ int Test_choice = 2;
 namespace {
 
 constexpr int Client_height = 573;
+// Fields 1 to 6 hold the control sample.
+constexpr int Control_field_count = 6;
 
 QString Qt_text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -100,6 +102,12 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
 
     Create_controls();
     Set_tab_order();
+    // Control figures typed in are drawn for while the user goes on to the
+    // patient's scores.
+    for (int k = 0; k < Control_field_count; ++k)
+        connect(Fields()[k], &QLineEdit::editingFinished, this, [this] {
+            if (frmTemplateResults && frmTemplateResults->Extras_wanted()) Draw_extras_ahead();
+        });
     // "Berechnen" hides the worksheet while the analysis holds the event loop.
     new platform_qt::Hidden_window_input_guard(this);
     // Centred, but never with the title bar off a small screen.

@@ -167,6 +167,29 @@ private slots:
         QVERIFY(place->recorder.events.empty());
     }
 
+    // Control figures typed in with the extras on start their draws as the
+    // user moves on; the run that follows at once gives the same report.
+    void controlFiguresTypedWithTheExtrasOnGiveTheSameReport()
+    {
+        Start();
+        frmTemplateResults->mnuAppendExtras->trigger();
+        QVERIFY(frmTemplateResults->mnuAppendExtras->isChecked());
+        for (int k = 1; k <= 8; ++k) {
+            Field(k)->setFocus();
+            QTest::keyClicks(Field(k), Worked_example[k - 1]);
+            if (k < 8) Field(k + 1)->setFocus(); // leaving the field ends its editing
+        }
+        Compute();
+        QStringList expected;
+        QFile golden(GOLDEN_DIR "/worked_example_y100_revised_point_extras.txt");
+        QVERIFY(golden.open(QIODevice::ReadOnly | QIODevice::Text));
+        while (!golden.atEnd()) expected << QString::fromUtf8(golden.readLine()).chopped(1);
+        expected << QString();
+        QCOMPARE(Report_lines(), expected);
+        frmTemplateResults->mnuAppendExtras->trigger();
+        QVERIFY(place->recorder.events.empty());
+    }
+
     void notesAreCopiedIntoTheReport()
     {
         Start();
