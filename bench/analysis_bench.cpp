@@ -8,6 +8,7 @@
 #include <boost/math/tools/roots.hpp>
 
 #include <string>
+#include <utility>
 
 #include "analysis.h"
 #include "confidence_limits.h"
@@ -18,23 +19,24 @@ namespace {
 
 const std::array<std::string, 8>& Captions = worksheet::Input_captions;
 
-void Whole_analysis(benchmark::State& state, std::array<std::string, 8> texts)
+// read: the fields' conversion, the worksheet's own when empty.
+void Whole_analysis(benchmark::State& state, std::array<std::string, 8> texts, analysis::Field_reader read = {})
 {
     Set_application_texts();
-    const auto test = analysis::Difference_test_of(static_cast<int>(state.range(0)));
     analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, false, Application_title};
+    analysis::Run_options options(analysis::Difference_test_of(static_cast<int>(state.range(0))));
+    options.read = std::move(read);
     for (auto _ : state) {
-        auto outcome = analysis::Run_analysis(context, {test}, {});
+        auto outcome = analysis::Run_analysis(context, options, {});
         benchmark::DoNotOptimize(outcome.report_lines.data());
     }
 }
 
 // The worked example: a patient 40 points below the mean on X, at the mean
 // on Y, against 20 controls.
-void BM_Whole_analysis_worked_example(benchmark::State& state)
-{
-    Whole_analysis(state, {"100", "15", "100", "15", "0.5", "20", "60", "100"});
-}
+const std::array<std::string, 8> Worked_example = {"100", "15", "100", "15", "0.5", "20", "60", "100"};
+
+void BM_Whole_analysis_worked_example(benchmark::State& state) { Whole_analysis(state, Worked_example); }
 BENCHMARK(BM_Whole_analysis_worked_example)->Arg(1)->Arg(2)->ArgName("test")->Unit(benchmark::kMillisecond);
 
 // The worked example computed anew each time: the confidence limits are
@@ -43,20 +45,12 @@ BENCHMARK(BM_Whole_analysis_worked_example)->Arg(1)->Arg(2)->ArgName("test")->Un
 // changes no step of the work but misses the kept limits.
 void BM_Whole_analysis_worked_example_each_time_new(benchmark::State& state)
 {
-    Set_application_texts();
-    const std::array<std::string, 8> texts = {"100", "15", "100", "15", "0.5", "20", "60", "100"};
-    analysis::Report_context context{texts, Captions, "Benutzer Notizen:", {}, false, Application_title};
-    analysis::Run_options options(analysis::Difference_test_of(static_cast<int>(state.range(0))));
     static long long run = 0;
-    options.read = [](const std::string& text, const std::string& label) {
+    Whole_analysis(state, Worked_example, [](const std::string& text, const std::string& label) {
         const double value = std::stod(text);
         const bool patient = label == Captions[6] || label == Captions[7];
         return patient ? value + static_cast<double>(++run) * 0x1p-30 : value;
-    };
-    for (auto _ : state) {
-        auto outcome = analysis::Run_analysis(context, options, {});
-        benchmark::DoNotOptimize(outcome.report_lines.data());
-    }
+    });
 }
 BENCHMARK(BM_Whole_analysis_worked_example_each_time_new)->Arg(1)->Arg(2)->ArgName("test")->Unit(benchmark::kMillisecond);
 

@@ -2,11 +2,11 @@
 // the Bayesian standardized difference test, each at the default 100,000
 // draws, in a first run and for a further patient with the same controls,
 // one test after the other and as the desktop runs them (the difference test
-// on a thread of its own, real time; also after drawing ahead). For reference in the same binary, the
-// variates those tests use (per deficit draw one chi-square and one normal,
-// per difference draw two
-// chi-square and three normal values) from the standard library's
-// distribution classes and from our own generator.
+// on a thread of its own, real time; also after drawing ahead). For
+// reference in the same binary, the variates those tests use (per deficit
+// draw one chi-square and one normal, per difference draw two chi-square and
+// three normal values) from the standard library's distribution classes and
+// from our own generator.
 
 #include <benchmark/benchmark.h>
 

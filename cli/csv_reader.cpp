@@ -29,16 +29,22 @@ char Detect_separator(std::string_view block)
     return ',';
 }
 
-// The line ends in text as Feed counts them: CR LF, LF and CR one each; an
-// LF first in text is the end of after_cr's CR, already counted.
-long Line_ends(std::string_view text, bool after_cr)
+// text with every line end (CR LF, LF or CR) as one LF; after_cr: a CR ended
+// the text before, so that an LF first in text belongs to it. after_cr then
+// tells the same of text's end.
+std::string Unified_line_ends(std::string_view text, bool& after_cr)
 {
-    long ends = 0;
+    std::string lines;
+    lines.reserve(text.size());
     for (const char c : text) {
-        ends += c == '\r' || (c == '\n' && !after_cr);
+        if (c == '\n' && after_cr) {
+            after_cr = false;
+            continue;
+        }
         after_cr = c == '\r';
+        lines += after_cr ? '\n' : c;
     }
-    return ends;
+    return lines;
 }
 
 // Only the blank is trimmed by libcsv: a tab may be the separator, and the
@@ -101,16 +107,7 @@ void Csv_reader::Feed_line(const char* data, size_t size)
 // that a file of CR-only line ends has lines, and their count is right.
 void Csv_reader::Feed(std::string_view text)
 {
-    std::string lines;
-    lines.reserve(text.size());
-    for (const char c : text) {
-        if (c == '\n' && pending_cr) {
-            pending_cr = false;
-            continue;
-        }
-        pending_cr = c == '\r';
-        lines += pending_cr ? '\n' : c;
-    }
+    const std::string lines = Unified_line_ends(text, pending_cr);
     const char* data = lines.data();
     size_t size = lines.size();
     while (size > 0) {
@@ -160,7 +157,9 @@ void Csv_reader::Read_block()
         // The text before the fault is not fed yet: the fault's line is the
         // current one plus the lines it ends (a "sep=" line among them when
         // the fault is in the first block, which is a line of the file too).
-        Fail(e.what(), line + Line_ends(text, pending_cr));
+        bool after_cr = pending_cr;
+        const std::string lines = Unified_line_ends(text, after_cr);
+        Fail(e.what(), line + std::count(lines.begin(), lines.end(), '\n'));
     }
     if (decoder.Fell_back_to_windows_1252() && !noted_encoding) {
         noted_encoding = true;

@@ -47,6 +47,13 @@ QString Qt_text(const std::string& text) { return QString::fromStdString(text); 
 // ahead alike: the samples are kept per draw options.
 analysis::Draw_options Extras_draws() { return {}; }
 
+// The viewer's choice of the extras; before the viewer exists (start-up
+// creates the worksheet first), as the settings store keeps it.
+bool Extras_wanted()
+{
+    return frmTemplateResults ? frmTemplateResults->Extras_wanted() : TfrmTemplateResults::Stored_extras_wanted();
+}
+
 // The character a key press types, as the keystroke filter sees it; nothing
 // for keys that only move or delete. Clipboard shortcuts count as the control
 // characters they type, so the filter rejects them and no text reaches a
@@ -106,7 +113,7 @@ TfrmTemplate::TfrmTemplate(std::optional<std::string> data_folder, QWidget* pare
     // patient's scores.
     for (int k = 0; k < Control_field_count; ++k)
         connect(Fields()[k], &QLineEdit::editingFinished, this, [this] {
-            if (frmTemplateResults && frmTemplateResults->Extras_wanted()) Draw_extras_ahead();
+            if (Extras_wanted()) Draw_extras_ahead();
         });
     // "Berechnen" hides the worksheet while the analysis holds the event loop.
     new platform_qt::Hidden_window_input_guard(this);
@@ -239,10 +246,7 @@ void TfrmTemplate::FormCreate()
     Input_count = 8;
     Stored_input_count = 6;
     LoadPreviousData();
-    // Start-up creates the worksheet before the viewer.
-    const bool extras_wanted =
-        frmTemplateResults ? frmTemplateResults->Extras_wanted() : TfrmTemplateResults::Stored_extras_wanted();
-    if (extras_wanted) Draw_extras_ahead();
+    if (Extras_wanted()) Draw_extras_ahead();
 }
 
 // The first run of a control sample with the extras on spends most of its
@@ -498,7 +502,7 @@ void TfrmTemplate::cmdComputeClick()
         context.application_title = Application_title;
         const int choice = RadioButton2->isChecked() ? 1 : 2;
         analysis::Run_options options(analysis::Difference_test_of(choice));
-        if (frmTemplateResults && frmTemplateResults->Extras_wanted()) options.extras = Extras_draws();
+        if (Extras_wanted()) options.extras = Extras_draws();
         options.extras_in_parallel = true;
         const auto outcome = analysis::Run_analysis(context, options, [this, choice](const auto&) {
             SaveCurrentData();

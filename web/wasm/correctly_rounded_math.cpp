@@ -89,21 +89,21 @@ Double_double Split_long_double(long double x)
     return {hi, static_cast<double>(x - hi)};
 }
 
-bool Fill(Tables& t)
+Tables Make_tables()
 {
+    Tables t;
     for (int i = 0; i < Sin_cos_size; ++i) {
         t.sin_cos[i][0] = Split_long_double(sinl(i / 256.0L));
         t.sin_cos[i][1] = Split_long_double(cosl(i / 256.0L));
     }
     for (int i = 0; i < Atan_size; ++i) t.atan[i] = Split_long_double(atanl(i / 256.0L));
     t.half_pi = Split_long_double(2 * atanl(1));
-    return true;
+    return t;
 }
 
 const Tables& Table()
 {
-    static Tables tables;
-    [[maybe_unused]] static const bool filled = Fill(tables);
+    static const Tables tables = Make_tables();
     return tables;
 }
 
