@@ -20,6 +20,7 @@
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "host.h"
+#include "portable_math.h"
 
 namespace Raruzid_Izivid_Oravuv {
 
@@ -34,9 +35,10 @@ constexpr double Relative_tolerance = 1e-6;
 
 double Student_t_cdf(int df, double x)
 {
-    double theta = std::atan(x / std::sqrt(static_cast<double>(df)));
-    double s = std::sin(theta);
-    double c = std::cos(theta);
+    const portable_math::Angle angle = portable_math::Angle_of_slope(x / std::sqrt(static_cast<double>(df)));
+    const double theta = angle.theta;
+    const double s = angle.sin;
+    const double c = angle.cos;
     double a = 0;
     // At x = 0 the sum is multiplied by sin 0 = 0, and once a term has
     // underflowed to 0 all later ones are 0: skipping that work changes no
@@ -59,7 +61,7 @@ double Student_t_cdf(int df, double x)
     return std::clamp((1 + a) * 0.5, 0.0, 1.0);
 }
 
-double Normal_density(double x) { return 0.39894228 * std::exp(-0.5 * x * x); }
+double Normal_density(double x) { return 0.39894228 * portable_math::Exp(-0.5 * x * x); }
 
 double Trapezoid_stage(int k, double a, double b)
 {

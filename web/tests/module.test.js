@@ -91,15 +91,16 @@ test('the saved bytes are Windows-1252 with CR LF', async () => {
   assert.deepStrictEqual(Buffer.from(bytes), Buffer.from([0x20, 0xdc, ...Buffer.from('bersetzung '), 0x96, 0x20, 0x31, 13, 10, 0x32, 13, 10]));
 });
 
-// Texts that are equal but for numbers that differ in their last digits.
-// The module's atan, sin and cos are correctly rounded
-// (wasm/correctly_rounded_math.cpp); the native C library (glibc) rounds
-// about one argument in 500 the other way, and the module's other C library
-// functions (musl's) differ from glibc's in the last bit for some arguments.
-// So the t distribution's p values and what is computed from them can
-// differ in the last one or two digits of the shortest round-trip text; the
-// printed report rounds them away. Every other byte must be equal. Gives the
-// count of numbers that differ.
+// Texts that are equal but for numbers that differ in their last digits,
+// for the tables that cannot be equal bit for bit. The power figures are
+// computed in the extended type, 64 bits natively and 113 in the module, and
+// rounded to double at the end, so about one number in fifty lies on the
+// other side of a rounding. The Bayesian figures average the normal
+// distribution function over the draws, and the deficit test's limits with
+// covariates take it once; it is the C library's erfc, and the module's
+// rounds about one argument in thirty the other way from the native one
+// (the draws themselves are the same). Every other byte must be equal.
+// Gives the count of numbers that differ.
 const Number_pattern = /-?\d+(?:\.\d+)?(?:e[-+]?\d+)?/g;
 // p values near 0 or 1 come from differences with 1, whose last bits differ
 // absolutely (about 1e-16, times 100 for a percentage).
@@ -128,8 +129,9 @@ function compareFigures(expected, actual, name) {
 }
 
 // The table and the reports of the native program and of the module for the
-// same files and options.
-function compareWithNative(module, t, name, files, args) {
+// same files and options: byte for byte, or with the last digits of the
+// numbers free where lastDigits says why.
+function compareWithNative(module, t, name, files, args, lastDigits = null) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvern-web-'));
   try {
     module.FS.mkdirTree('/series');
@@ -155,8 +157,9 @@ function compareWithNative(module, t, name, files, args) {
       const expected = fs.readFileSync(path.join(dir, file), 'latin1');
       const actual = Buffer.from(module.FS.readFile('/series/' + file)).toString('latin1');
       if (actual === expected) continue;
+      assert.ok(lastDigits, `${name}: ${file} differs from the native program's`);
       const { numbers, differing } = compareFigures(expected, actual, name + ' ' + file);
-      t.diagnostic(`${name}, ${file}: ${differing} of ${numbers} numbers differ in their last digits`);
+      t.diagnostic(`${name}, ${file}: ${differing} of ${numbers} numbers differ in their last digits (${lastDigits})`);
     }
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
@@ -178,7 +181,8 @@ test('case series: the tables and reports equal the native program', async (t) =
   }
   await t.test('extras, calibrated prior', (st) =>
     compareWithNative(module, st, 'extras', { 'patients.csv': randomRows(20, 3) },
-      ['--control', '100,15,100,15,.5,20', '--extras', '--draws', '2000', '--prior', 'calibrated', '-o', '@out_table.csv', '--report', '@out_reports.txt', '@patients.csv']));
+      ['--control', '100,15,100,15,.5,20', '--extras', '--draws', '2000', '--prior', 'calibrated', '-o', '@out_table.csv', '--report', '@out_reports.txt', '@patients.csv'],
+      'the averages of the normal distribution function'));
 });
 
 const Examples = path.join(__dirname, '..', '..', 'examples');
@@ -200,7 +204,8 @@ test('deficit: the tables equal the native program', async (t) => {
     ['a missing column', { 'patients.csv': example('patients.csv') },
       ['deficit', '--control=100,15,20', '--task', 'memory', '-o', '@out_table.csv', '@patients.csv']],
   ];
-  for (const [name, files, args] of cases) await t.test(name, (st) => compareWithNative(module, st, name, files, args));
+  for (const [name, files, args] of cases)
+    await t.test(name, (st) => compareWithNative(module, st, name, files, args, 'the normal distribution function'));
 });
 
 test('power: the tables equal the native program', async (t) => {
@@ -215,5 +220,5 @@ test('power: the tables equal the native program', async (t) => {
     ['btd-cov simulated', ['power', '--test', 'btd-cov', '--case', '70', '--mean', '100', '--sd', '15', '--covariate', '12,3', '--covariate-r', '.6', '--case-covariate', '12', '--n', '10', '--simulations', '100', '--draws', '200', '--threads', '1', '-o', '@out_table.csv']],
     ['a usage error', ['power', '--test', 'td', '--case', '70', '--n', '10', '--threads', '1', '-o', '@out_table.csv']],
   ];
-  for (const [name, args] of cases) await t.test(name, (st) => compareWithNative(module, st, name, {}, args));
+  for (const [name, args] of cases) await t.test(name, (st) => compareWithNative(module, st, name, {}, args, 'rounded from the extended type'));
 });

@@ -53,9 +53,11 @@ NUMBER = re.compile(r"-?\d+(?:\.\d+)?(?:e[-+]?\d+)?")
 
 
 def assert_same_figures(case, expected, actual):
-    """Equal texts, numbers allowed to differ in their last digits: the
-    module's C library rounds atan, sin, cos and exp differently in the last
-    bit for some arguments (see module.test.js)."""
+    """Equal texts, numbers allowed to differ in their last digits: for the
+    power tables, whose figures are computed in the extended type (64 bits
+    natively, 113 in the page) and rounded to double at the end, and for the
+    deficit tables, whose limits with covariates go through the C library's
+    erfc (see module.test.js)."""
     case.assertEqual(NUMBER.sub("#", actual), NUMBER.sub("#", expected))
     for e, a in zip(NUMBER.findall(expected), NUMBER.findall(actual)):
         if e != a:
@@ -412,9 +414,8 @@ class Page_test(unittest.TestCase):
                 button.click()
             table = self.wait_for_download("patients-ergebnisse.csv").decode("latin1")
             reports = self.wait_for_download("patients-berichte.txt")
-            # The reports print rounded figures: byte for byte.
             self.assertEqual(reports, (work / "reports.txt").read_bytes())
-            assert_same_figures(self, (work / "table.csv").read_bytes().decode("latin1"), table)
+            self.assertEqual(table, (work / "table.csv").read_bytes().decode("latin1"))
         finally:
             self.set_locale("de-DE")
             shutil.rmtree(work, ignore_errors=True)
@@ -520,8 +521,7 @@ class Page_test(unittest.TestCase):
             table = self.run_form("series", "patients-ergebnisse-excel.csv")
             native = self.run_native(["--control", "100,15,100,15,0.5,20", "--csv-style", "excel-de", str(patients)])
             self.assertTrue(table.startswith(b"\xef\xbb\xbf"))
-            # Decimal commas in a semicolon table: compared as points.
-            assert_same_figures(self, native.decode().replace(",", "."), table.decode().replace(",", "."))
+            self.assertEqual(table, native)
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
