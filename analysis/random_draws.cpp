@@ -18,6 +18,8 @@
 
 #include "random_draws.h"
 
+#include "portable_math.h"
+
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -41,7 +43,7 @@ constexpr int Layers = 256;
 constexpr double Tail_start = 3.6541528853610088;
 constexpr double Layer_area = 4.92867323399e-3;
 
-double Density(double x) { return std::exp(-0.5 * x * x); }
+double Density(double x) { return portable_math::Exp(-0.5 * x * x); }
 
 // Worked out at run time with the C library's exp and log, once per process.
 const Ziggurat_layers& Layer_table()
@@ -53,7 +55,7 @@ const Ziggurat_layers& Layer_table()
         t.x[0] = Layer_area / Density(Tail_start);
         t.x[1] = Tail_start;
         for (int i = 1; i < Layers - 1; ++i)
-            t.x[i + 1] = std::sqrt(-2 * std::log(Density(t.x[i]) + Layer_area / t.x[i]));
+            t.x[i + 1] = std::sqrt(-2 * portable_math::Log(Density(t.x[i]) + Layer_area / t.x[i]));
         t.x[Layers] = 0;
         for (int i = 0; i <= Layers; ++i) t.f[i] = Density(t.x[i]);
         return t;
@@ -78,8 +80,8 @@ double Random_draws::Normal_beyond(int layer, double u, double x)
             // candidates, accepted with the ratio of the two.
             double tail, y;
             do {
-                tail = -std::log(Uniform()) / Tail_start;
-                y = -std::log(Uniform());
+                tail = -portable_math::Log(Uniform()) / Tail_start;
+                y = -portable_math::Log(Uniform());
             } while (2 * y < tail * tail);
             return u < 0 ? -(Tail_start + tail) : Tail_start + tail;
         }

@@ -3,8 +3,9 @@
 // and chi-square values made by our own code from the raw 64-bit output of
 // std::mt19937_64. The engine's output is fixed by the C++ standard; the
 // library's distribution classes are not, so they are not used. The same seed
-// gives the same stream on every machine, up to the last bit of the C
-// library's log and sqrt.
+// gives the same stream to the last bit on every machine and in the browser
+// page: the exponentials, logarithms and powers are the program's own, and
+// square roots are correctly rounded everywhere.
 
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "analysis_types.h"
+#include "portable_math.h"
 
 namespace analysis {
 
@@ -85,12 +87,12 @@ public:
             double v = t * t * t;
             double u = random.Uniform();
             double z2 = z * z;
-            if (u < 1 - 0.0331 * z2 * z2 || std::log(u) < 0.5 * z2 + d * (1 - v + std::log(v))) {
+            if (u < 1 - 0.0331 * z2 * z2 || portable_math::Log(u) < 0.5 * z2 + d * (1 - v + portable_math::Log(v))) {
                 gamma = d * v;
                 break;
             }
         }
-        if (inverse_shape != 0) gamma *= std::pow(random.Uniform(), inverse_shape);
+        if (inverse_shape != 0) gamma *= portable_math::Pow(random.Uniform(), inverse_shape);
         return 2 * gamma;
     }
 

@@ -4,7 +4,27 @@
 // Mul and Div lose a few of the last bits. Used with contraction off, so
 // that every compiler and machine gives the same bits.
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 namespace double_double {
+
+// x rounded to a whole number, ties to even, for |x| < 2^51: adding 1.5 * 2^52
+// leaves no bits for a fraction. As nearbyint in the default rounding mode,
+// without a library call.
+inline double Nearest_whole(double x)
+{
+    constexpr double Shift = 0x1.8p52;
+    return (x + Shift) - Shift;
+}
+
+// x 2^m rounded once, as ldexp; by one multiplication where 2^m is a normal double.
+inline double Times_power_of_two(double x, int m)
+{
+    if (m < -1022 || m > 1023) return std::ldexp(x, m);
+    return x * std::bit_cast<double>(static_cast<std::uint64_t>(m + 1023) << 52);
+}
 
 struct Double_double {
     double hi;

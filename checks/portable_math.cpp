@@ -5,7 +5,9 @@
 
 #include "portable_math.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "double_double.h"
 
@@ -118,25 +120,108 @@ double Cos(double a)
     return Sin_reduced(Fast_two_sum(Half_pi.hi - a, Half_pi.lo));
 }
 
+// e^(hi + lo), |lo| tiny beside 2^-8, for results within the double range,
+// as 2^m (value.hi + value.lo): hi + lo = (128 m + j) ln 2 / 128 + r with
+// |r| <= ln 2 / 256 (k ln 2 / 128 exact in two parts), 2^(j/128) from the
+// table, e^r - 1 by its series to r^6. Within 2^-60 relative.
+struct Scaled {
+    Double_double value;
+    int m;
+};
+Scaled Exp_parts(double hi, double lo)
+{
+    constexpr double Steps_per_unit = 0x1.71547652b82fep+7; // 128 / ln 2
+    const double kd = Nearest_whole(hi * Steps_per_unit);
+    const double r = ((hi - kd * Ln2_by_128[0]) - kd * Ln2_by_128[1]) + lo;
+    const long long k = static_cast<long long>(kd);
+    const int j = static_cast<int>(k & 127);
+    const double p = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120 + r * (1.0 / 720)))));
+    const Double_double t = Exp2_table[j];
+    return {Fast_two_sum(t.hi, t.lo + t.hi * p), static_cast<int>((k - j) / 128)};
+}
+
 } // namespace
+
+double Erfc(double x)
+{
+    if (std::isnan(x)) return x + x;
+    const double ax = std::fabs(x);
+    if (ax < 0.5) {
+        // 1 - erf x by erf's series, its first term in two doubles.
+        const double z = x * x;
+        double rest = Erf_series[13];
+        for (int k = 12; k >= 1; --k) rest = rest * z + Erf_series[k];
+        const Double_double first = Two_product(x, Two_over_root_pi.hi);
+        const Double_double one_minus = Two_sum(1, -first.hi);
+        return one_minus.hi + (one_minus.lo - first.lo - (x * Two_over_root_pi.lo + x * (z * rest)));
+    }
+    // erfc |x| = e^-(x^2) g(|x|), g from its polynomial on |x|'s piece.
+    double r = 0;
+    if (ax < Erfc_pieces[Erfc_intervals - 1].end) {
+        const Erfc_piece& piece = Erfc_pieces[Erfc_piece_by_step[static_cast<int>(ax * 32)]];
+        // g - c0 = t (a0 + a1 t + ... + a7 t^7), by pairs and powers of t^2
+        // so that the products run side by side.
+        static_assert(Erfc_degree == 8);
+        const double t = ax - piece.centre;
+        const double t2 = t * t;
+        const double* a = piece.c + 2;
+        const double rest = ((a[0] + a[1] * t) + (a[2] + a[3] * t) * t2) + ((a[4] + a[5] * t) + (a[6] + a[7] * t) * t2) * (t2 * t2);
+        // g and e^-(x^2) in two doubles each, the product of the high parts
+        // rounded and the cross terms added; x^2 = h^2 + (x - h)(x + h) with
+        // h the high half of x's bits, so that h^2 is exact.
+        const Double_double g_sum = Fast_two_sum(piece.c[0], piece.c[1] + t * rest);
+        const double h = std::bit_cast<double>(std::bit_cast<std::uint64_t>(ax) & ~((std::uint64_t{1} << 27) - 1));
+        const Scaled e = Exp_parts(-(h * h), -((ax - h) * (ax + h)));
+        r = Times_power_of_two(e.value.hi * g_sum.hi + (e.value.hi * g_sum.lo + e.value.lo * g_sum.hi), e.m);
+    }
+    return x < 0 ? 2 - r : r;
+}
+
+double Log(double x)
+{
+    if (std::isnan(x)) return x + x;
+    if (x < 0) return (x - x) / (x - x);
+    if (x == 0) return -HUGE_VAL;
+    if (x == HUGE_VAL) return x;
+    // x = 2^e m, 0.75 < m <= 1.5, from the bits; m = c (1 + u), c = j/128
+    // the nearest, |u| <= 2^-7.5, u in two doubles (m - c is exact).
+    int e = 0;
+    if (x < 0x1p-1022) {
+        x *= 0x1p54;
+        e = -54;
+    }
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    e += static_cast<int>(bits >> 52) - 1023;
+    double m = std::bit_cast<double>((bits & 0x000fffffffffffff) | 0x3ff0000000000000);
+    if (m > 1.5) {
+        m *= 0.5;
+        ++e;
+    }
+    const double j = Nearest_whole(m * 128);
+    const double c = j * 0x1p-7;
+    const double n = m - c;
+    const double u = n / c;
+    const Double_double back = Two_product(u, c);
+    const double u_lo = ((n - back.hi) - back.lo) / c;
+    // ln(1 + u) - u by its series to u^8 (the rest below 2^-60 u).
+    const double rest =
+        u * u * (-0.5 + u * (1.0 / 3 + u * (-0.25 + u * (0.2 + u * (-1.0 / 6 + u * (1.0 / 7 + u * (-0.125)))))));
+    // e ln 2 + ln c + u + the rest, the large parts exactly.
+    const Double_double ln_c = Log_table[static_cast<int>(j) - 96];
+    Double_double sum = Two_sum(e * Ln2_short[0], ln_c.hi);
+    sum = Add(sum, {u, u_lo});
+    return sum.hi + (sum.lo + (ln_c.lo + e * Ln2_short[1] + rest));
+}
+
+double Pow(double x, double y) { return Exp(y * Log(x)); }
 
 double Exp(double x)
 {
     if (std::isnan(x)) return x + x;
     if (x > 709.8) return HUGE_VAL;
     if (x < -745.2) return 0;
-    // x = k ln 2 + r, |r| <= ln 2 / 2, with k ln 2 exact in two doubles plus
-    // the third part of ln 2; r = j/256 + d, |d| <= 2^-9.
-    const double k = std::nearbyint(x * 1.4426950408889634);
-    const Double_double k_ln2 = Two_product(k, Ln2_parts[0]);
-    Double_double r = Add({x, 0}, {-k_ln2.hi, -k_ln2.lo});
-    r = Add(r, {-k * Ln2_parts[1], 0});
-    const double j = std::nearbyint(r.hi * 256);
-    const Double_double d = Two_sum(r.hi - j * 0x1p-8, r.lo);
-    const Double_double e = Mul(Exp_table[static_cast<int>(j) + 90], Exp_near_zero(d));
-    // Rounded once to double, then scaled exactly (but for results below
-    // the normal range, rounded again there).
-    return std::ldexp(e.hi + e.lo, static_cast<int>(k));
+    const Scaled e = Exp_parts(x, 0);
+    return Times_power_of_two(e.value.hi, e.m);
 }
 
 Angle Angle_of_slope(double t)

@@ -92,15 +92,10 @@ test('the saved bytes are Windows-1252 with CR LF', async () => {
 });
 
 // Texts that are equal but for numbers that differ in their last digits,
-// for the tables that cannot be equal bit for bit. The power figures are
-// computed in the extended type, 64 bits natively and 113 in the module, and
-// rounded to double at the end, so about one number in fifty lies on the
-// other side of a rounding. The Bayesian figures average the normal
-// distribution function over the draws, and the deficit test's limits with
-// covariates take it once; it is the C library's erfc, and the module's
-// rounds about one argument in thirty the other way from the native one
-// (the draws themselves are the same). Every other byte must be equal.
-// Gives the count of numbers that differ.
+// for the power tables: their figures are computed in the extended type, 64
+// bits natively and 113 in the module, and rounded to double at the end, so
+// about one number in fifty lies on the other side of a rounding. Every
+// other byte must be equal. Gives the count of numbers that differ.
 const Number_pattern = /-?\d+(?:\.\d+)?(?:e[-+]?\d+)?/g;
 // p values near 0 or 1 come from differences with 1, whose last bits differ
 // absolutely (about 1e-16, times 100 for a percentage).
@@ -181,8 +176,7 @@ test('case series: the tables and reports equal the native program', async (t) =
   }
   await t.test('extras, calibrated prior', (st) =>
     compareWithNative(module, st, 'extras', { 'patients.csv': randomRows(20, 3) },
-      ['--control', '100,15,100,15,.5,20', '--extras', '--draws', '2000', '--prior', 'calibrated', '-o', '@out_table.csv', '--report', '@out_reports.txt', '@patients.csv'],
-      'the averages of the normal distribution function'));
+      ['--control', '100,15,100,15,.5,20', '--extras', '--draws', '2000', '--prior', 'calibrated', '-o', '@out_table.csv', '--report', '@out_reports.txt', '@patients.csv']));
 });
 
 const Examples = path.join(__dirname, '..', '..', 'examples');
@@ -204,8 +198,7 @@ test('deficit: the tables equal the native program', async (t) => {
     ['a missing column', { 'patients.csv': example('patients.csv') },
       ['deficit', '--control=100,15,20', '--task', 'memory', '-o', '@out_table.csv', '@patients.csv']],
   ];
-  for (const [name, files, args] of cases)
-    await t.test(name, (st) => compareWithNative(module, st, name, files, args, 'the normal distribution function'));
+  for (const [name, files, args] of cases) await t.test(name, (st) => compareWithNative(module, st, name, files, args));
 });
 
 test('power: the tables equal the native program', async (t) => {

@@ -55,9 +55,8 @@ NUMBER = re.compile(r"-?\d+(?:\.\d+)?(?:e[-+]?\d+)?")
 def assert_same_figures(case, expected, actual):
     """Equal texts, numbers allowed to differ in their last digits: for the
     power tables, whose figures are computed in the extended type (64 bits
-    natively, 113 in the page) and rounded to double at the end, and for the
-    deficit tables, whose limits with covariates go through the C library's
-    erfc (see module.test.js)."""
+    natively, 113 in the page) and rounded to double at the end (see
+    module.test.js)."""
     case.assertEqual(NUMBER.sub("#", actual), NUMBER.sub("#", expected))
     for e, a in zip(NUMBER.findall(expected), NUMBER.findall(actual)):
         if e != a:
@@ -481,7 +480,7 @@ class Page_test(unittest.TestCase):
         table = self.run_form("deficit", "covariate_patients-defizit.csv")
         native = self.run_native(["deficit", "--norms", str(examples / "memory_naming_age_norms.json"), "--task", "memory",
                                   "--covariates", "age", "--level", "0.9", str(examples / "covariate_patients.csv")])
-        assert_same_figures(self, native.decode(), table.decode())
+        self.assertEqual(table, native)
         self.assertEqual(driver.find_element(By.ID, "deficitOutput").get_attribute("textContent"), table.decode())
 
     def test_power_form_equals_the_command_line_program(self):

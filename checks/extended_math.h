@@ -1,13 +1,12 @@
 #pragma once
-// exp, log, log(1 + x) and the log-gamma function for a binary floating
-// type of at least 106 bits (the page's 128-bit long double): exp within
-// 2^-80 of the exact value relative to it, the logarithms within 2^-74, the
-// log-gamma function within 2^-72 absolute (relative for values above 1).
-// The page's C library has these only as its double functions, which cost
-// the distribution module 11 of the 64 bits its extended type carries
-// natively. Two doubles carry the work (hardware arithmetic, fast where the
-// wide type is a software one); the wide type only reduces the argument and
-// takes the result.
+// exp, log, log(1 + x) and the log-gamma function for double or a wider
+// binary floating type (the page's 128-bit long double, for which its C
+// library has these only as its double functions): exp within 2^-80 of the
+// exact value relative to it, the logarithms within 2^-74, the log-gamma
+// function within 2^-72 absolute (relative for values above 1), each before
+// the last rounding to the type. Two doubles carry the work (hardware
+// arithmetic, fast where the wide type is a software one); the type only
+// reduces the argument and takes the result.
 
 #include <cmath>
 
