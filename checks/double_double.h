@@ -4,27 +4,7 @@
 // Mul and Div lose a few of the last bits. Used with contraction off, so
 // that every compiler and machine gives the same bits.
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
-
 namespace double_double {
-
-// x rounded to a whole number, ties to even, for |x| < 2^51: adding 1.5 * 2^52
-// leaves no bits for a fraction. As nearbyint in the default rounding mode,
-// without a library call.
-inline double Nearest_whole(double x)
-{
-    constexpr double Shift = 0x1.8p52;
-    return (x + Shift) - Shift;
-}
-
-// x 2^m rounded once, as ldexp; by one multiplication where 2^m is a normal double.
-inline double Times_power_of_two(double x, int m)
-{
-    if (m < -1022 || m > 1023) return std::ldexp(x, m);
-    return x * std::bit_cast<double>(static_cast<std::uint64_t>(m + 1023) << 52);
-}
 
 struct Double_double {
     double hi;
@@ -79,18 +59,6 @@ inline Double_double Div(Double_double a, Double_double b)
     const Double_double back = Mul(b, {q1, 0});
     const Double_double rest = Add(a, {-back.hi, -back.lo});
     return Fast_two_sum(q1, rest.hi / b.hi);
-}
-
-// exp(d) for |d| <= 2^-9: 1 + d + d^2/2 exactly but for the last step, the
-// rest of the series (below 2^-29) in one double; within 2^-82.
-inline Double_double Exp_near_zero(Double_double d)
-{
-    const Double_double d2 = Two_product(d.hi, d.hi);
-    const double rest =
-        d.hi * d.lo + d.hi * d2.hi * (1.0 / 6 + d.hi * (1.0 / 24 + d.hi * (1.0 / 120 + d.hi * (1.0 / 720 + d.hi / 5040))));
-    Double_double e = Add({1, 0}, d);
-    e = Add(e, {d2.hi / 2, d2.lo / 2});
-    return Add(e, {rest, 0});
 }
 
 } // namespace double_double

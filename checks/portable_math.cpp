@@ -71,44 +71,54 @@ double Atan(double x)
     return std::copysign(r, x);
 }
 
-// sin(a) for 0 <= a = a.hi + a.lo <= 1.6, |a.lo| <= 2^-52 a.hi: with the
-// c = i/256 nearest a.hi and d = a - c (|d| <= 2^-9), from the table's sin c
-// and cos c and the series of sin d - d (to d^9) and cos d - 1 (to d^10),
-// the rest below 2^-100. The error is below 2^-69 |sin a| + 2^-79, or
-// 2^-70 a when i = 0.
+// The reduction of an angle a = hi + lo (0 <= a <= 1.6, |lo| <= 2^-52 hi)
+// to the c = i/256 nearest hi and d = a - c (|d| <= 2^-9), with the series of
+// sin d - d (to d^9) and cos d - 1 (to d^10), the rest below 2^-100.
+struct Reduced_angle {
+    int i;
+    double d_hi; // hi - c, exact
+    double d;
+    double sin_rest;
+    double cos_rest;
+};
+
+Reduced_angle Reduced(double hi, double lo)
+{
+    const int i = static_cast<int>(hi * 256 + 0.5);
+    const double d_hi = hi - i * 0x1p-8;
+    const double d = d_hi + lo;
+    const double d2 = d * d;
+    return {i, d_hi, d, d * d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 + d2 * (1.0 / 362880)))),
+            d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800)))))};
+}
+
+// sin(a) for 0 <= a = a.hi + a.lo <= 1.6, from the table's sin c and cos c.
+// The error is below 2^-69 |sin a| + 2^-79, or 2^-70 a when i = 0.
 double Sin_reduced(Double_double a)
 {
-    const int i = static_cast<int>(a.hi * 256 + 0.5);
-    const double d = (a.hi - i * 0x1p-8) + a.lo;
-    const double d2 = d * d;
-    const double sin_rest = d * d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 + d2 * (1.0 / 362880))));
-    const double cos_rest = d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800)))));
-    const Double_double s = Sin_cos_table[i][0];
-    const Double_double c = Sin_cos_table[i][1];
+    const Reduced_angle r = Reduced(a.hi, a.lo);
+    const Double_double s = Sin_cos_table[r.i][0];
+    const Double_double c = Sin_cos_table[r.i][1];
     // sin(c + d) = sin c + cos c d + sin c (cos d - 1) + cos c (sin d - d),
-    // with d = d_hi + a.lo and d_hi exact.
-    const double d_hi = a.hi - i * 0x1p-8;
-    const Double_double p = Two_product(c.hi, d_hi);
+    // with d = d_hi + a.lo.
+    const Double_double p = Two_product(c.hi, r.d_hi);
     const Double_double sum = Two_sum(s.hi, p.hi);
-    const Double_double total =
-        Fast_two_sum(sum.hi, sum.lo + (p.lo + s.lo + c.hi * a.lo + c.lo * d + s.hi * cos_rest + c.hi * sin_rest));
+    const Double_double total = Fast_two_sum(
+        sum.hi, sum.lo + (p.lo + s.lo + c.hi * a.lo + c.lo * r.d + s.hi * r.cos_rest + c.hi * r.sin_rest));
     return total.hi;
 }
 
 // cos(a) for 0 <= a <= 0.8: as above, the error below 2^-69.
 double Cos_reduced(double a)
 {
-    const int i = static_cast<int>(a * 256 + 0.5);
-    const double d = a - i * 0x1p-8;
-    const double d2 = d * d;
-    const double sin_rest = d * d2 * (-1.0 / 6 + d2 * (1.0 / 120 + d2 * (-1.0 / 5040 + d2 * (1.0 / 362880))));
-    const double cos_rest = d2 * (-0.5 + d2 * (1.0 / 24 + d2 * (-1.0 / 720 + d2 * (1.0 / 40320 + d2 * (-1.0 / 3628800)))));
-    const Double_double s = Sin_cos_table[i][0];
-    const Double_double c = Sin_cos_table[i][1];
+    const Reduced_angle r = Reduced(a, 0);
+    const Double_double s = Sin_cos_table[r.i][0];
+    const Double_double c = Sin_cos_table[r.i][1];
     // cos(c + d) = cos c - sin c d + cos c (cos d - 1) - sin c (sin d - d)
-    const Double_double p = Two_product(s.hi, -d);
+    const Double_double p = Two_product(s.hi, -r.d);
     const Double_double sum = Two_sum(c.hi, p.hi);
-    const Double_double total = Fast_two_sum(sum.hi, sum.lo + (p.lo + c.lo - s.lo * d + c.hi * cos_rest - s.hi * sin_rest));
+    const Double_double total =
+        Fast_two_sum(sum.hi, sum.lo + (p.lo + c.lo - s.lo * r.d + c.hi * r.cos_rest - s.hi * r.sin_rest));
     return total.hi;
 }
 
@@ -118,6 +128,22 @@ double Cos(double a)
 {
     if (a <= 0.8) return Cos_reduced(a);
     return Sin_reduced(Fast_two_sum(Half_pi.hi - a, Half_pi.lo));
+}
+
+// x rounded to a whole number, ties to even, for |x| < 2^51: adding 1.5 * 2^52
+// leaves no bits for a fraction. As nearbyint in the default rounding mode,
+// without a library call.
+double Nearest_whole(double x)
+{
+    constexpr double Shift = 0x1.8p52;
+    return (x + Shift) - Shift;
+}
+
+// x 2^m rounded once, as ldexp; by one multiplication where 2^m is a normal double.
+double Times_power_of_two(double x, int m)
+{
+    if (m < -1022 || m > 1023) return std::ldexp(x, m);
+    return x * std::bit_cast<double>(static_cast<std::uint64_t>(m + 1023) << 52);
 }
 
 // e^(hi + lo), |lo| tiny beside 2^-8, for results within the double range,
@@ -149,8 +175,8 @@ double Erfc(double x)
     if (ax < 0.5) {
         // 1 - erf x by erf's series, its first term in two doubles.
         const double z = x * x;
-        double rest = Erf_series[13];
-        for (int k = 12; k >= 1; --k) rest = rest * z + Erf_series[k];
+        double rest = Erf_series_rest[12];
+        for (int k = 11; k >= 0; --k) rest = rest * z + Erf_series_rest[k];
         const Double_double first = Two_product(x, Two_over_root_pi.hi);
         const Double_double one_minus = Two_sum(1, -first.hi);
         return one_minus.hi + (one_minus.lo - first.lo - (x * Two_over_root_pi.lo + x * (z * rest)));

@@ -146,15 +146,16 @@ double Worst_error(double low, double high, __float128 c0, const std::vector<dou
     return worst;
 }
 
-// erf x = x sum c_k x^(2k), c_k = 2/sqrt(pi) (-1)^k / (k! (2k + 1)), k = 0..13.
+// erf x = x (2/sqrt(pi) + sum c_k x^(2k)), c_k = 2/sqrt(pi) (-1)^k / (k! (2k + 1))
+// for k = 1..13 (the first term, held apart in two doubles, below).
 void Erf_series()
 {
-    std::printf("constexpr double Erf_series[14] = {");
+    std::printf("constexpr double Erf_series_rest[13] = {");
     __float128 factorial = 1;
-    for (int k = 0; k < 14; ++k) {
-        if (k > 0) factorial *= k;
+    for (int k = 1; k < 14; ++k) {
+        factorial *= k;
         const __float128 c = 2 / sqrtq(M_PIq) * (k % 2 ? -1 : 1) / (factorial * (2 * k + 1));
-        std::printf("%s%a", k ? ", " : "", static_cast<double>(c));
+        std::printf("%s%a", k > 1 ? ", " : "", static_cast<double>(c));
     }
     std::printf("};\n");
     std::printf("constexpr Double_double Two_over_root_pi = ");

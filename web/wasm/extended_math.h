@@ -1,12 +1,12 @@
 #pragma once
-// exp, log, log(1 + x) and the log-gamma function for double or a wider
-// binary floating type (the page's 128-bit long double, for which its C
+// exp, log, log(1 + x) and the log-gamma function for a binary floating type
+// of at least 106 bits (the page's 128-bit long double, for which its C
 // library has these only as its double functions): exp within 2^-80 of the
 // exact value relative to it, the logarithms within 2^-74, the log-gamma
-// function within 2^-72 absolute (relative for values above 1), each before
-// the last rounding to the type. Two doubles carry the work (hardware
-// arithmetic, fast where the wide type is a software one); the type only
-// reduces the argument and takes the result.
+// function within 2^-72 absolute (relative for values above 1). Two doubles
+// carry the work (hardware arithmetic, fast where the wide type is a
+// software one); the wide type only reduces the argument and takes the
+// result.
 
 #include <cmath>
 
@@ -17,6 +17,18 @@ namespace extended_math {
 using namespace double_double;
 
 #include "math_tables.inc"
+
+// exp(d) for |d| <= 2^-9: 1 + d + d^2/2 exactly but for the last step, the
+// rest of the series (below 2^-29) in one double; within 2^-82.
+inline Double_double Exp_near_zero(Double_double d)
+{
+    const Double_double d2 = Two_product(d.hi, d.hi);
+    const double rest =
+        d.hi * d.lo + d.hi * d2.hi * (1.0 / 6 + d.hi * (1.0 / 24 + d.hi * (1.0 / 120 + d.hi * (1.0 / 720 + d.hi / 5040))));
+    Double_double e = Add({1, 0}, d);
+    e = Add(e, {d2.hi / 2, d2.lo / 2});
+    return Add(e, {rest, 0});
+}
 
 template <class W>
 Double_double To_dd(W x)
