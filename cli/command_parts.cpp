@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "case_fold.h"
 #include "csv_reader.h"
 #include "named_columns.h"
 #include "norms_file.h"
@@ -157,7 +158,7 @@ Covariate_controls Load_covariate_controls(const Control_source_options& source,
     names.insert(names.end(), covariates.begin(), covariates.end());
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (Lower_case(names[i]) == Lower_case(names[j]))
+            if (Case_folded(names[i]) == Case_folded(names[j]))
                 throw Command_error("the variable \"" + names[i] + "\" is named twice among the tasks and covariates");
     for (size_t i = 0; i < covariates.size(); ++i)
         controls.covariate_indexes.push_back(static_cast<int>(tasks.size() + i));
@@ -236,6 +237,7 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
         Patient_rows patients(in, table.patients, table.names);
         writer->Begin_columns(table.columns, table.json_members);
         while (patients.Next()) {
+            if (!patients.Note().empty()) err << patients.Note() << '\n';
             analysis::Vector values;
             std::string error;
             for (size_t i = 0; i < table.names.size() && error.empty(); ++i) {

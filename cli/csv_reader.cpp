@@ -67,6 +67,22 @@ void Csv_reader::Fail(const std::string& reason, long at_line) const
     throw Input_error(file_name + ":" + std::to_string(at_line) + ": " + reason);
 }
 
+void Csv_reader::Fail(const Quote_fault& fault) const
+{
+    const std::string fix = "; write the whole field in quotes with each quote inside it doubled (\"say \"\"hi\"\"\"), or "
+                            "the field without quotes";
+    std::string reason;
+    if (fault.kind == Quote_fault::Kind::never_closed)
+        reason = "the quote that opens this field is never closed, so the rest of the file would be read as one field" + fix;
+    else if (fault.opened_on != fault.line)
+        reason = "text after the closing quote of a field whose quote opened on line " +
+                 std::to_string(fault.opened_on) + " (a quote left open there?)" + fix;
+    else
+        reason = "text after the closing quote of a quoted field" + fix;
+    throw Input_error(file_name + ":" + std::to_string(fault.line) + ":" + std::to_string(fault.column) + ": " +
+                      reason);
+}
+
 void Csv_reader::Field_done(void* data, size_t size, void* self)
 {
     auto& reader = *static_cast<Csv_reader*>(self);
@@ -96,6 +112,7 @@ void Csv_reader::Feed_line(const char* data, size_t size)
     if (row_bytes > limits.row_bytes)
         Fail("a row longer than " + std::to_string(limits.row_bytes >> 20) +
              " MiB; a CSV file of patients or controls has short rows (is this the right file?)");
+    if (const auto fault = quotes.Line(std::string_view(data, size), line)) Fail(*fault);
     if (csv_parse(&parser, data, size, Field_done, Row_done, this) != size)
         throw Csv_error(csv_strerror(csv_error(&parser)));
     if (too_many_fields)
@@ -134,12 +151,13 @@ void Csv_reader::Start(std::string& text)
         if (end < text.size() && text[end] == '\r') ++end;
         if (end < text.size() && text[end] == '\n') ++end;
         text.erase(0, end);
-        ++line;
+        first_line = ++line;
     } else {
         std::string header = text.substr(0, text.find_first_of("\r\n"));
         separator = Detect_separator(header);
     }
     csv_set_delim(&parser, static_cast<unsigned char>(separator));
+    quotes = Quote_check(separator);
 }
 
 void Csv_reader::Read_block()
@@ -172,6 +190,7 @@ void Csv_reader::Read_block()
     Feed(text);
     if (last) {
         finished = true;
+        if (const auto fault = quotes.End()) Fail(*fault);
         csv_fini(&parser, Field_done, Row_done, this);
         if (too_many_fields)
             Fail("a row of more than " + std::to_string(limits.columns) + " fields; at most " +

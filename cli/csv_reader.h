@@ -2,7 +2,9 @@
 // Rows of a CSV file, one at a time, through libcsv: the bytes decoded to
 // UTF-8 first (see text_encoding.h), Excel's "sep=;" first line honoured,
 // otherwise the separator (comma, semicolon or tab) detected from the header
-// line, quoted fields, CR LF, LF or CR line ends, blank lines skipped. The
+// line, quoted fields, CR LF, LF or CR line ends, blank lines skipped. Text
+// after a closing quote and a quote never closed are refused at their place
+// (csv_quotes.h). The
 // file is read in fixed-size blocks and each row is bounded (input_limits.h),
 // so memory stays flat however long the file or its lines are.
 
@@ -17,6 +19,7 @@
 #include <csv.h>
 
 #include "cell_text.h"
+#include "csv_quotes.h"
 #include "input_limits.h"
 #include "text_encoding.h"
 
@@ -58,6 +61,9 @@ public:
     bool Next_row(Csv_row& row);
     // The separator, known once the first row has been asked for.
     char Separator() const { return separator; }
+    // The line the rows start on: 2 after a "sep=" line, else 1. Known once
+    // the first row has been asked for.
+    long First_line() const { return first_line; }
     // Bytes taken from the stream so far.
     std::uint64_t Bytes_read() const { return bytes_read; }
     const std::string& File_name() const { return file_name; }
@@ -69,6 +75,7 @@ private:
     void Feed_line(const char* data, size_t size);
     [[noreturn]] void Fail(const std::string& reason) const { Fail(reason, line); }
     [[noreturn]] void Fail(const std::string& reason, long at_line) const;
+    [[noreturn]] void Fail(const Quote_fault& fault) const;
     static void Field_done(void* data, size_t size, void* self);
     static void Row_done(int terminator, void* self);
 
@@ -78,12 +85,14 @@ private:
     std::ostream* notes;
     Text_decoder decoder;
     csv_parser parser{};
+    Quote_check quotes;
     char separator = ',';
     bool started = false;
     bool finished = false;
     bool noted_encoding = false;
     bool pending_cr = false; // a CR ended the last block; an LF after it is the same line end
     long line = 1;
+    long first_line = 1;
     std::uint64_t bytes_read = 0;
     std::size_t row_bytes = 0;
     bool too_many_fields = false;

@@ -1,5 +1,6 @@
 #include "data_file.h"
 
+#include "case_fold.h"
 #include "message_text.h"
 
 namespace cli {
@@ -21,27 +22,42 @@ Data_file::Data_file(std::istream& in, std::string file_name, std::optional<Deci
     : reader(in, std::move(file_name), limits, notes)
 {
     Csv_row header;
-    if (!reader.Next_row(header)) throw Input_error(File_name() + ":1:1: empty file; a header row is required");
+    const bool has_header = reader.Next_row(header);
+    header_line = has_header ? header.front().line : reader.First_line();
+    if (!has_header) throw Input_error(Header_location() + ":1: empty file; a header row is required");
     Drop_trailing_empty(header, 0);
-    if (header.empty()) throw Input_error(File_name() + ":1:1: the header row is empty");
-    for (const auto& field : header) names.push_back(Trimmed(field.text));
+    if (header.empty()) throw Input_error(Header_location() + ":1: the header row is empty");
+    for (const auto& field : header) {
+        names.push_back(Trimmed(field.text));
+        folded_names.push_back(Case_folded(names.back()));
+    }
     mark = decimal.value_or(Default_decimal_mark(reader.Separator()));
 }
 
 std::optional<int> Data_file::Find(std::string_view name) const
 {
-    const std::string wanted = Lower_case(Trim_blanks(name));
-    for (size_t i = 0; i < names.size(); ++i)
-        if (Lower_case(names[i]) == wanted) return static_cast<int>(i);
-    return std::nullopt;
+    const std::string wanted = Case_folded(Trim_blanks(name));
+    std::optional<int> found;
+    for (size_t i = 0; i < folded_names.size(); ++i) {
+        if (folded_names[i] != wanted) continue;
+        if (found)
+            throw Input_error(Header_location() + ": the header names the column " + Quoted_cell(Trim_blanks(name)) +
+                              " twice, as field " + std::to_string(*found + 1) + " " + Quoted_cell(names[*found]) +
+                              " and field " + std::to_string(i + 1) + " " + Quoted_cell(names[i]) +
+                              "; rename one of them so that it is clear which one is meant");
+        found = static_cast<int>(i);
+    }
+    return found;
 }
 
 int Data_file::Require(std::string_view name, std::string_view how_to_choose) const
 {
     if (const auto column = Find(name)) return *column;
-    throw Input_error(File_name() + ":1: no column " + Quoted_cell(Trim_blanks(name)) + "; the header has " +
+    throw Input_error(Header_location() + ": no column " + Quoted_cell(Trim_blanks(name)) + "; the header has " +
                       Listed_names() + (how_to_choose.empty() ? "" : "; " + std::string(how_to_choose)));
 }
+
+std::string Data_file::Header_location() const { return File_name() + ":" + std::to_string(header_line); }
 
 std::string Data_file::Listed_names() const
 {

@@ -5,7 +5,10 @@
 // the user meant.
 //
 // - Columns are found by name (blanks around a name and the case of its
-//   letters do not count); a missing column's message lists the header.
+//   letters, in any script case_fold.h folds, do not count); a missing
+//   column's message lists the header, and a name that two columns answer
+//   to is refused, naming both. Columns never asked for may share a name
+//   (notes, empty headings): they change no figure.
 // - Empty fields at the end of a row or of the header, beyond the header's
 //   count, do not count (spreadsheets write "a;b;;;"); a row of only empty
 //   fields is skipped; any other row whose field count differs from the
@@ -42,10 +45,13 @@ public:
 
     const std::string& File_name() const { return reader.File_name(); }
     const std::vector<std::string>& Names() const { return names; }
+    // "FILE:LINE" of the header row (line 2 after Excel's "sep=" line).
+    std::string Header_location() const;
     Decimal_mark Mark() const { return mark; }
     std::uint64_t Bytes_read() const { return reader.Bytes_read(); }
 
-    // The column's index, or nothing.
+    // The column's index, or nothing. Input_error naming both fields when
+    // two columns have the name.
     std::optional<int> Find(std::string_view name) const;
     // The column's index; Input_error naming the header's columns and how
     // to choose another (how_to_choose, e.g. "give --columns NAME,NAME")
@@ -66,6 +72,8 @@ public:
 private:
     Csv_reader reader;
     std::vector<std::string> names;
+    std::vector<std::string> folded_names; // as names are compared
+    long header_line = 1;
     Decimal_mark mark = Decimal_mark::point;
 };
 

@@ -27,6 +27,7 @@ bool Patient_rows::Next()
 {
     if (!file.Next(row)) return false;
     ++rows;
+    note = id_column ? ids.Note_on(file, row, *id_column, Id()) : std::string();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "data_file.h"
+#include "repeated_ids.h"
 #include "small_matrix.h"
 
 namespace cli {
@@ -30,6 +31,9 @@ public:
     bool Next();
     // The id cell, or the data row's number when the file has no id column.
     std::string Id() const;
+    // A note on this row for standard error (its id repeats an earlier
+    // row's), or empty.
+    const std::string& Note() const { return note; }
     // The number in the column of names[i], or nothing with the reason (a
     // row whose field count differs from the header's has no numbers).
     std::optional<double> Number(size_t i, std::string& reason) const;
@@ -45,6 +49,8 @@ private:
     std::optional<int> id_column;
     Data_row row;
     long rows = 0;
+    Repeated_ids ids;
+    std::string note;
 };
 
 // The controls' raw scores in the named columns: the complete rows (every

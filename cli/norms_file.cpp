@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "case_fold.h"
 #include "csv_reader.h"
 
 namespace cli {
@@ -31,7 +32,7 @@ double Number(const json& value, const std::string& what)
 std::optional<int> Named_summary::Index(const std::string& name) const
 {
     for (size_t i = 0; i < names.size(); ++i)
-        if (Lower_case(names[i]) == Lower_case(Trimmed(name))) return static_cast<int>(i);
+        if (Case_folded(names[i]) == Case_folded(Trimmed(name))) return static_cast<int>(i);
     return std::nullopt;
 }
 

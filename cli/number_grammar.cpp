@@ -30,7 +30,10 @@ Decimal_mark Default_decimal_mark(char separator)
 bool Is_missing_token(std::string_view trimmed_cell)
 {
     const std::string lower = Lower_case(trimmed_cell);
-    return lower.empty() || lower == "na" || lower == "." || lower == "n/a" || lower == "nan";
+    // "#NV" and "#N/A": the error cell of a failed lookup, as German and
+    // English Excel export it, stands for a value that is not there.
+    return lower.empty() || lower == "na" || lower == "." || lower == "n/a" || lower == "nan" || lower == "#nv" ||
+           lower == "#n/a";
 }
 
 Number_cell Read_number_cell(std::string_view cell, Decimal_mark mark)

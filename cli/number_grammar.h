@@ -44,8 +44,9 @@ struct Number_cell {
     std::string reason;
 };
 
-// The missing-value tokens: an empty cell, "NA", ".", "n/a", "NaN" (any
-// case), blanks around them allowed.
+// The missing-value tokens: an empty cell, "NA", ".", "n/a", "NaN", and
+// Excel's error cells "#NV" and "#N/A" (any case), blanks around them
+// allowed.
 bool Is_missing_token(std::string_view trimmed_cell);
 
 // Reads one cell.

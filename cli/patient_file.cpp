@@ -7,6 +7,7 @@
 #include "data_file.h"
 #include "message_text.h"
 #include "ordered_pool.h"
+#include "repeated_ids.h"
 
 namespace cli {
 
@@ -35,7 +36,7 @@ Patient_columns Columns_of(const Data_file& file, const Patient_file_options& op
         columns.y = file.Require("y", how);
     }
     if (columns.x == columns.y || columns.id == columns.x || columns.id == columns.y)
-        throw Input_error(file.File_name() + ":1: --patient-columns names one column twice");
+        throw Input_error(file.Header_location() + ": --patient-columns names one column twice");
     return columns;
 }
 
@@ -96,6 +97,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     struct Row_work {
         Data_row row;
         std::string id;
+        std::string id_note; // the id repeats an earlier row's
         std::uint64_t bytes_read = 0;
         std::vector<std::string> notes; // the report's notes, only with reports
         std::optional<int> column;      // where a failed row's reason points
@@ -122,6 +124,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     };
     const auto deliver = [&](Row_work& work) {
         ++summary.rows;
+        if (!work.id_note.empty()) err << Escaped(work.id_note) << '\n';
         Patient_outcome& outcome = work.outcome;
         if (!outcome.result) {
             ++summary.failed;
@@ -155,6 +158,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
         });
         batch = new_batch();
     };
+    Repeated_ids ids;
     try {
         Data_row row;
         long row_number = 0;
@@ -162,6 +166,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
             ++row_number;
             Row_work& work = batch->emplace_back();
             work.id = columns.id ? Trimmed(file.Cell(row, *columns.id)) : std::to_string(row_number);
+            if (columns.id) work.id_note = ids.Note_on(file, row, *columns.id, work.id);
             work.row = std::move(row);
             work.bytes_read = file.Bytes_read();
             if (batch->size() == Batch_rows) submit();

@@ -46,7 +46,7 @@ Raw_control_sample Read_raw_controls(std::istream& in, const std::string& file_n
     const std::string how = options.columns ? "" : "give the two columns with --columns X,Y";
     const int x = file.Require(x_name, how);
     const int y = file.Require(y_name, how);
-    if (x == y) throw Input_error(file_name + ":1: the X and Y columns are the same column, " + Quoted_cell(x_name));
+    if (x == y) throw Input_error(file.Header_location() + ": the X and Y columns are the same column, " + Quoted_cell(x_name));
 
     Raw_control_sample sample;
     sample.x_name = file.Names()[x];

@@ -1,5 +1,6 @@
 #include "text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -16,6 +17,28 @@ constexpr std::string_view Old_workbook_start = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE
 const char* const Workbook_message = "this is a spreadsheet workbook, not a CSV file; save it as CSV (in Excel: Save "
                                      "As, \"CSV UTF-8\") and give that file";
 const char* const Binary_message = "this is a binary file (it holds NUL bytes), not a CSV file";
+const char* const Unmarked_utf16_message =
+    "this looks like UTF-16 text without a byte-order mark; save it as CSV UTF-8";
+
+// Text of Latin letters as UTF-16 has a NUL as the high byte of nearly every
+// unit and never a NUL low byte; a binary file's NULs fall so regularly
+// only by chance. Without a byte-order mark the byte order is a guess, so
+// such a file is refused with what to do rather than read.
+bool Looks_like_unmarked_utf16(std::string_view bytes)
+{
+    const size_t pairs = std::min<size_t>(bytes.size(), 64) / 2;
+    if (pairs < 2) return false;
+    for (const size_t high : {1, 0}) {
+        size_t zero_high = 0;
+        bool zero_low = false;
+        for (size_t i = 0; i < pairs; ++i) {
+            zero_high += bytes[2 * i + high] == '\0';
+            zero_low = zero_low || bytes[2 * i + 1 - high] == '\0';
+        }
+        if (!zero_low && zero_high * 4 >= pairs * 3) return true;
+    }
+    return false;
+}
 
 // Windows-1252's characters at 0x80 to 0x9F; the five it leaves undefined
 // keep their control-character code points.
@@ -24,8 +47,8 @@ constexpr std::array<char16_t, 32> Windows_1252_high = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// The length of the UTF-8 sequence that starts at text[0], 0 when it is not
-// valid, or -1 when it may be valid but is cut off at the end.
+} // namespace
+
 int Utf8_sequence(std::string_view text)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -53,8 +76,6 @@ int Utf8_sequence(std::string_view text)
     }
     return length;
 }
-
-} // namespace
 
 void Append_utf8(std::string& text, char32_t c)
 {
@@ -88,6 +109,8 @@ void Text_decoder::Start(std::string_view& bytes)
     } else if (bytes.starts_with(Utf16_be_mark)) {
         encoding = Text_encoding::utf16_be;
         bytes.remove_prefix(Utf16_be_mark.size());
+    } else if (Looks_like_unmarked_utf16(bytes)) {
+        throw Encoding_error(Unmarked_utf16_message);
     }
 }
 

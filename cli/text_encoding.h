@@ -3,7 +3,8 @@
 // wrote them: UTF-8 (with or without a byte-order mark), Windows-1252 (a
 // "CSV" from Excel on a German Windows; taken when the first byte beyond
 // ASCII is not UTF-8), and UTF-16 with a byte-order mark (Excel's "Unicode
-// text"). A spreadsheet workbook (a zip archive, an old binary workbook) and
+// text"). UTF-16 without its byte-order mark is refused with what to do (its
+// byte order would be a guess). A spreadsheet workbook (a zip archive, an old binary workbook) and
 // other binary files (NUL bytes) are refused with a reason the user can act
 // on. Plain C++, so that any front end can use it.
 
@@ -46,6 +47,11 @@ private:
     std::string pending; // the start of a character split between blocks
     char16_t high_surrogate = 0;
 };
+
+// The length of the UTF-8 sequence that starts at text[0] (not empty), 0
+// when it is not valid (an overlong form, a surrogate, past U+10FFFF), or -1
+// when it may be valid but is cut off at the end.
+int Utf8_sequence(std::string_view text);
 
 // The UTF-8 bytes of one code point.
 void Append_utf8(std::string& text, char32_t code_point);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli_fixture.h"
@@ -51,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
         Dialect_case{"blanks_around_fields", "x , y\n 1 , 2 \n", ',', {{"x", "y"}, {"1", "2"}}},
         Dialect_case{"semicolon_with_quoted_comma_in_header", "\"a,b\";x;y\n1;2;3\n", ';',
                      {{"a,b", "x", "y"}, {"1", "2", "3"}}},
+        // A quote inside an unquoted field moves no boundary: it is text.
+        Dialect_case{"quote_inside_an_unquoted_field", "id,x,y\nO\"Brien,1,2\n", ',',
+                     {{"id", "x", "y"}, {"O\"Brien", "1", "2"}}},
+        Dialect_case{"blanks_around_a_quoted_field", "x;y\n \"a;b\"  ;1\n", ';', {{"x", "y"}, {"a;b", "1"}}},
         Dialect_case{"empty", "", ',', {}}),
     [](const auto& info) { return info.param.name; });
 
@@ -171,6 +176,43 @@ INSTANTIATE_TEST_SUITE_P(
                    "f.csv:3: invalid UTF-16 (the file ends inside a character)"}),
     [](const auto& info) { return info.param.name; });
 
+const std::string Fix_quotes = "; write the whole field in quotes with each quote inside it doubled (\"say "
+                               "\"\"hi\"\"\"), or the field without quotes";
+const std::string After_quote = "text after the closing quote of a quoted field" + Fix_quotes;
+
+// A quote that libcsv would read past, joining lines into one field, stops
+// the file at the field that holds it.
+INSTANTIATE_TEST_SUITE_P(
+    Quotes, Encoding_faults,
+    testing::Values(
+        Fault_case{"text_after_a_closing_quote", "id,x,y\n\"A\"x,61.5,98\n\"C\",99,64.5\nD,72,70\n",
+                   "f.csv:2:1: " + After_quote},
+        Fault_case{"text_after_blanks_after_a_closing_quote", "id;x;y\r\nA;1;2\r\nB;\"3\" 4;5\r\n",
+                   "f.csv:3:2: " + After_quote},
+        Fault_case{"a_quote_after_blanks_after_a_closing_quote", "x,y\n1,\"a\" \"b\"\n", "f.csv:2:2: " + After_quote},
+        Fault_case{"a_quote_closed_lines_later",
+                   "id,x,y\n\"A,61.5,98\nB,1,2\n\"C\",99,64.5\n",
+                   "f.csv:4:1: text after the closing quote of a field whose quote opened on line 2 (a quote left "
+                   "open there?)" + Fix_quotes},
+        Fault_case{"a_quote_open_at_the_end", "id,x,y\nA,1,2\nB,\"3,4\nC,5,6",
+                   "f.csv:3:2: the quote that opens this field is never closed, so the rest of the file would be "
+                   "read as one field" + Fix_quotes},
+        Fault_case{"a_quote_after_a_sep_line", "sep=;\nid;x;y\n\"A\"B;1;2\n", "f.csv:3:1: " + After_quote},
+        Fault_case{"a_quote_past_the_first_block", "id,x,y\n" + Rows(7000, "\r\n") + "a,\"1\"2,3\r\n",
+                   "f.csv:7002:2: " + After_quote}),
+    [](const auto& info) { return info.param.name; });
+
+// Text in UTF-16 without its byte-order mark is told apart from a binary
+// file, in either byte order.
+INSTANTIATE_TEST_SUITE_P(
+    Unmarked_utf16, Encoding_faults,
+    testing::Values(Fault_case{"little_endian", Utf16("id,x,y\r\nJ\xFCrgen,60,100\r\n").substr(2),
+                               "f.csv:1: this looks like UTF-16 text without a byte-order mark; save it as CSV UTF-8"},
+                    Fault_case{"big_endian", "\0i\0d\0,\0x\0,\0y\0\n\0a\0,\0001\0,\0002"s,
+                               "f.csv:1: this looks like UTF-16 text without a byte-order mark; save it as CSV UTF-8"},
+                    Fault_case{"zero_bytes", std::string(100, '\0'), "f.csv:1: " + Binary}),
+    [](const auto& info) { return info.param.name; });
+
 // The same two patients in every dialect give the same table.
 TEST(Patients_file, EveryDialectGivesTheSameTable)
 {
@@ -180,6 +222,8 @@ TEST(Patients_file, EveryDialectGivesTheSameTable)
         {"tab", "id\tx\ty\nP1\t60,5\t100\nP,2\t70\t99.25\n"},
         {"bom_crlf", "\xEF\xBB\xBFid,x,y\r\nP1,60.5,100\r\n\"P,2\",70,99.25\r\n"},
         {"columns_reordered", "y,note,x,id\n100,,60.5,P1\n99.25,z,70,\"P,2\"\n"},
+        // Columns never asked for may share a name.
+        {"unused_columns_named_alike", "Note,id,x,y,note,\nn1,P1,60.5,100,n2,\n,\"P,2\",70,99.25,,\n"},
     };
     Scratch_folder folder;
     std::string first;
@@ -207,21 +251,63 @@ TEST(Patients_file, IdsAreTheRowNumbersWithoutAnIdColumn)
 
 TEST(Patients_file, FilesWithoutAUsableHeader)
 {
-    const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+    struct Case {
+        std::string name, file, message;
+        std::vector<std::string> options = {};
+    };
+    const std::vector<Case> cases = {
         {"empty", "", ":1:1: empty file; a header row is required\n"},
         {"bom only", "\xEF\xBB\xBF", ":1:1: empty file; a header row is required\n"},
         {"no x", "id,score,y\na,1,2\n",
          ":1: no column \"x\"; the header has \"id\", \"score\", \"y\"; name the columns with --patient-columns ID,X,Y\n"},
         {"no y", "x\n1\n", ":1: no column \"y\"; the header has \"x\"; name the columns with --patient-columns ID,X,Y\n"},
+        // After Excel's "sep=" line the header is line 2.
+        {"sep line only", "sep=;\r\n", ":2:1: empty file; a header row is required\n"},
+        {"sep line and no x", "sep=;\r\nid;score;y\r\n",
+         ":2: no column \"x\"; the header has \"id\", \"score\", \"y\"; name the columns with --patient-columns "
+         "ID,X,Y\n"},
+        {"x twice", "id,x,y,X\n", ":1: the header names the column \"x\" twice, as field 2 \"x\" and field 4 \"X\"; "
+                                  "rename one of them so that it is clear which one is meant\n"},
+        {"x twice in another script's case", "sep=,\nid,\xC3\x9F,y,\xE1\xBA\x9E\n",
+         ":2: the header names the column \"\xC3\x9F\" twice, as field 2 \"\xC3\x9F\" and field 4 "
+         "\"\xE1\xBA\x9E\"; rename one of them so that it is clear which one is meant\n",
+         {"--patient-columns", "id,\xC3\x9F,y"}},
     };
     Scratch_folder folder;
-    for (const auto& [name, file, message] : cases) {
-        SCOPED_TRACE(name);
-        const std::string path = folder.Write("p.csv", file);
-        const auto run = Run_cli({"--control", "100,15,100,15,.5,20", "-o", folder / "out.csv", path});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Write("p.csv", c.file);
+        std::vector<std::string> args = {"--control", "100,15,100,15,.5,20", "-o", folder / "out.csv", path};
+        args.insert(args.begin(), c.options.begin(), c.options.end());
+        const auto run = Run_cli(args);
         EXPECT_EQ(run.status, cli::Exit_failure);
-        EXPECT_EQ(run.err, path + message);
+        EXPECT_EQ(run.err, path + c.message);
         EXPECT_EQ(folder.Names(), std::vector<std::string>{"p.csv"}); // nothing written
+    }
+}
+
+// An id given to two rows: both are computed, and one note (however often
+// the id comes back) names the two lines, in the case series and in a
+// subcommand alike. Ids differ in case ("a" is not "A").
+TEST(Patients_file, ARepeatedIdGetsOneNoteNamingBothLines)
+{
+    Scratch_folder folder;
+    const std::string path = folder.Write("p.csv", "id,x,y\nA,60,100\nB,70,99\n\na,65,100\nA,61,98\nA,62,97\nB,1,2\n");
+    const std::string notes = path + ":6:1: note: the id \"A\" is also the id of the row on line 2; both rows are "
+                                     "computed\n" +
+                              path + ":8:1: note: the id \"B\" is also the id of the row on line 3; both rows are "
+                                     "computed\n";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"--control", "100,15,100,15,.5,20", "--threads", "2"},
+          std::vector<std::string>{"deficit", "--control", "100,15,20"}}) {
+        SCOPED_TRACE(command[0]);
+        std::vector<std::string> args = command;
+        args.insert(args.end(), {"-o", folder / "out.csv", path});
+        const auto run = Run_cli(args);
+        EXPECT_EQ(run.status, cli::Exit_all_computed) << run.err;
+        EXPECT_EQ(run.err, notes);
+        const std::string table = Read_bytes(folder / "out.csv");
+        EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 7) << table;
     }
 }
 

@@ -134,17 +134,33 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"Müller", "zX", "-2.397015189393221"},
                    {"Huber", "error", "Gedächtnis is not a number: \"1.250\" (a point, but --decimal comma was given; "
                                       "write numbers without thousands separators)"}}},
+        // Excel's error cells ("#NV" in German, "#N/A" in English) are
+        // missing values: their rows are dropped, not the run stopped.
+        File_case{"excel_error_cells_are_missing",
+                  {"--controls", F("excel_de_error_cells.csv"), "--columns", "Gedächtnis,Benennen", "--format", "json",
+                   F("r_patients.csv")},
+                  2,
+                  {{"", "n", "3"}, {"", "mX", "94.83333333333333"}, {"", "mY", "100.5"}},
+                  {"3 controls from the columns \"Gedächtnis\" and \"Benennen\"; 2 rows dropped"}},
+        // Column names match in any case beyond ASCII too.
+        File_case{"column_names_in_any_case_beyond_ascii",
+                  {"--controls", F("excel_de_controls.csv"), "--columns", "GEDÄCHTNIS,benennen", "--patient-columns",
+                   "vpnr,GEDÄCHTNIS,BENENNEN", "--format", "json", F("excel_de_patients.csv")},
+                  2,
+                  {{"Müller", "zX", "-2.397015189393221"}}},
         File_case{"utf16_with_byte_order_mark",
                   {Worked, "--format", "json", F("utf16_patients.txt")},
                   0,
                   {{"Jürgen", "zX", "-2.6333333333333333"}, {"Şule", "zY", "-0.3333333333333333"}}},
         // The same file without its byte-order mark: every other byte is
-        // NUL, and no reading of it as 8-bit text is safe.
+        // NUL, and no reading of it as 8-bit text is safe; the message says
+        // what it is and what to do.
         File_case{"utf16_without_byte_order_mark",
                   {Worked, F("utf16_without_mark.txt")},
                   1,
                   {},
-                  {"utf16_without_mark.txt:1: this is a binary file (it holds NUL bytes), not a CSV file"}},
+                  {"utf16_without_mark.txt:1: this looks like UTF-16 text without a byte-order mark; save it as CSV "
+                   "UTF-8"}},
         // A stray NUL byte in a text file: its line, not the first.
         File_case{"nul_byte_on_line_3",
                   {Worked, F("nul_on_line_3.csv")},
@@ -166,6 +182,32 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   {{"A", "zX", "-2.6333333333333333"}, {"B", "error", "y is empty"}},
                   {"excel_sep_line.csv:4:3: y is empty"}},
+        // After Excel's "sep=" line the header is line 2.
+        File_case{"header_after_a_sep_line",
+                  {Worked, "--patient-columns", "id,x,z", F("excel_sep_line.csv")},
+                  1,
+                  {},
+                  {"excel_sep_line.csv:2: no column \"z\"; the header has \"id\", \"x\", \"y\""}},
+        // Quotes that would move a field boundary stop the file at their
+        // place, instead of merging patients into one id.
+        File_case{"text_after_a_closing_quote",
+                  {Worked, F("malformed_quote.csv")},
+                  1,
+                  {},
+                  {"malformed_quote.csv:2:1: text after the closing quote of a quoted field; write the whole field "
+                   "in quotes"}},
+        File_case{"a_quote_left_open",
+                  {Worked, F("quote_left_open.csv")},
+                  1,
+                  {},
+                  {"quote_left_open.csv:3:2: the quote that opens this field is never closed"}},
+        // A name two columns answer to is refused even for the optional id.
+        File_case{"id_column_twice",
+                  {Worked, F("id_column_twice.csv")},
+                  1,
+                  {},
+                  {"id_column_twice.csv:1: the header names the column \"id\" twice, as field 1 \"id\" and field 4 "
+                   "\"ID\"; rename one of them"}},
         // A row with another field count than the header is never read.
         File_case{"decimal_comma_in_a_comma_file",
                   {Worked, "--format", "json", F("comma_decimal_in_comma_file.csv")},

@@ -129,6 +129,11 @@ TEST(Raw_controls, FilesThatCannotServe)
          "controls.csv:3: the row has 3 fields, the header 2 (a decimal comma in a comma-separated file?)"},
         {"the same column twice", "x,y\n1,2\n", std::pair{"x", "X"},
          "controls.csv:1: the X and Y columns are the same column, \"x\""},
+        {"the same column twice after a sep line", "sep=,\nx,y\n1,2\n", std::pair{"x", "X"},
+         "controls.csv:2: the X and Y columns are the same column, \"x\""},
+        {"two columns of one name", "y,Gedächtnis,x,GEDÄCHTNIS\n1,2,3,4\n", std::pair{"gedächtnis", "y"},
+         "controls.csv:1: the header names the column \"gedächtnis\" twice, as field 2 \"Gedächtnis\" and field 4 "
+         "\"GEDÄCHTNIS\"; rename one of them so that it is clear which one is meant"},
         {"one complete row", "x,y\n1,2\n3,\n", std::nullopt,
          "controls.csv: 1 complete rows; the standard deviations need at least two"},
     };

@@ -1,0 +1,44 @@
+#pragma once
+// The quoting of each field, checked on the lines before libcsv reads them.
+// libcsv takes text after a closing quote ("A"x) as part of the field and
+// goes on reading it as quoted, so that the following lines up to the next
+// quote become one field: a patient's row vanishes into another's id. A
+// quote left open at the end of the file swallows the rest of it alike.
+// Both are faults here. A quote inside an unquoted field (O"Brien) stays
+// text, as libcsv reads it: it moves no field boundary.
+
+#include <optional>
+#include <string_view>
+
+namespace cli {
+
+struct Quote_fault {
+    enum class Kind { text_after_closing_quote, never_closed };
+    Kind kind = Kind::never_closed;
+    long line = 0;      // where the fault is: the text after the quote, or the opening quote
+    long opened_on = 0; // the line of the field's opening quote
+    long column = 0;    // the field's number in its row, from 1
+};
+
+class Quote_check {
+public:
+    Quote_check() = default;
+    explicit Quote_check(char separator) : separator(separator) {}
+
+    // One line of the file (line ends as LF), with its LF when it has one.
+    std::optional<Quote_fault> Line(std::string_view text, long line);
+    // No more lines.
+    std::optional<Quote_fault> End() const;
+
+private:
+    // As libcsv's states, with a blank being a space (its blank function).
+    enum class State { field_start, unquoted, quoted, quote_in_quoted, blanks_after_quote };
+    void End_field(char c);
+
+    char separator = ',';
+    State state = State::field_start;
+    long column = 1;
+    long opened_on = 0;
+};
+
+} // namespace cli
