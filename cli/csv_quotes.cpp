@@ -46,10 +46,10 @@ std::optional<Quote_fault> Quote_check::Line(std::string_view text, long line)
     return std::nullopt;
 }
 
-std::optional<Quote_fault> Quote_check::End() const
+std::optional<Quote_fault> Quote_check::Still_open(Quote_fault::Kind kind) const
 {
     if (state != State::quoted) return std::nullopt;
-    return Quote_fault{Quote_fault::Kind::never_closed, opened_on, opened_on, column};
+    return Quote_fault{kind, opened_on, opened_on, column};
 }
 
 } // namespace cli

@@ -13,7 +13,9 @@
 namespace cli {
 
 struct Quote_fault {
-    enum class Kind { text_after_closing_quote, never_closed };
+    // never_closed: at the end of the file; open_past_row_limit: the row
+    // grew past its limit (input_limits.h) inside the quoted field.
+    enum class Kind { text_after_closing_quote, never_closed, open_past_row_limit };
     Kind kind = Kind::never_closed;
     long line = 0;      // where the fault is: the text after the quote, or the opening quote
     long opened_on = 0; // the line of the field's opening quote
@@ -27,8 +29,9 @@ public:
 
     // One line of the file (line ends as LF), with its LF when it has one.
     std::optional<Quote_fault> Line(std::string_view text, long line);
-    // No more lines.
-    std::optional<Quote_fault> End() const;
+    // A fault of kind when a quoted field is open (at the end of the file,
+    // or where a row grows too long).
+    std::optional<Quote_fault> Still_open(Quote_fault::Kind kind) const;
 
 private:
     // As libcsv's states, with a blank being a space (its blank function).

@@ -74,6 +74,9 @@ void Csv_reader::Fail(const Quote_fault& fault) const
     std::string reason;
     if (fault.kind == Quote_fault::Kind::never_closed)
         reason = "the quote that opens this field is never closed, so the rest of the file would be read as one field" + fix;
+    else if (fault.kind == Quote_fault::Kind::open_past_row_limit)
+        reason = "the quote that opens this field is not closed within " + std::to_string(limits.row_bytes >> 20) +
+                 " MiB (a quote left open?)" + fix;
     else if (fault.opened_on != fault.line)
         reason = "text after the closing quote of a field whose quote opened on line " +
                  std::to_string(fault.opened_on) + " (a quote left open there?)" + fix;
@@ -109,9 +112,13 @@ void Csv_reader::Row_done(int, void* self)
 void Csv_reader::Feed_line(const char* data, size_t size)
 {
     row_bytes += size;
-    if (row_bytes > limits.row_bytes)
+    if (row_bytes > limits.row_bytes) {
+        // A quote left open makes one endless field of the lines after it:
+        // the place to fix is the quote, not the line the limit is reached on.
+        if (const auto fault = quotes.Still_open(Quote_fault::Kind::open_past_row_limit)) Fail(*fault);
         Fail("a row longer than " + std::to_string(limits.row_bytes >> 20) +
              " MiB; a CSV file of patients or controls has short rows (is this the right file?)");
+    }
     if (const auto fault = quotes.Line(std::string_view(data, size), line)) Fail(*fault);
     if (csv_parse(&parser, data, size, Field_done, Row_done, this) != size)
         throw Csv_error(csv_strerror(csv_error(&parser)));
@@ -190,7 +197,7 @@ void Csv_reader::Read_block()
     Feed(text);
     if (last) {
         finished = true;
-        if (const auto fault = quotes.End()) Fail(*fault);
+        if (const auto fault = quotes.Still_open(Quote_fault::Kind::never_closed)) Fail(*fault);
         csv_fini(&parser, Field_done, Row_done, this);
         if (too_many_fields)
             Fail("a row of more than " + std::to_string(limits.columns) + " fields; at most " +

@@ -197,6 +197,10 @@ INSTANTIATE_TEST_SUITE_P(
         Fault_case{"a_quote_open_at_the_end", "id,x,y\nA,1,2\nB,\"3,4\nC,5,6",
                    "f.csv:3:2: the quote that opens this field is never closed, so the rest of the file would be "
                    "read as one field" + Fix_quotes},
+        // The row limit reached inside the quoted field names the quote.
+        Fault_case{"a_quote_open_past_the_row_limit", "id,x,y\nA,\"1,2\n" + Rows(100000, "\n"),
+                   "f.csv:2:2: the quote that opens this field is not closed within 1 MiB (a quote left open?)" +
+                       Fix_quotes},
         Fault_case{"a_quote_after_a_sep_line", "sep=;\nid;x;y\n\"A\"B;1;2\n", "f.csv:3:1: " + After_quote},
         Fault_case{"a_quote_past_the_first_block", "id,x,y\n" + Rows(7000, "\r\n") + "a,\"1\"2,3\r\n",
                    "f.csv:7002:2: " + After_quote}),
