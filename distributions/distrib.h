@@ -296,4 +296,119 @@ protected:
     void Cdf_and_density(long double t, long double& cdf, long double& density) const override;
 };
 
+// ------------------------------------------------- chi-square and F families
+//
+// Distribution functions in full extended precision (Stirling's log-gamma,
+// fractions to the extended epsilon), each with its upper tail P(X > x)
+// formed directly rather than as 1 - Cdf, so that far tails keep their
+// relative accuracy. A noncentrality may be 0 (the central law).
+
+// What the chi-square, F and their noncentral laws share: the support
+// [0, Infinite_bound], without 0 below 2 (numerator) degrees of freedom, where
+// the density is unbounded; the distribution function, the upper tail and
+// the density at and outside the support's ends, the inside left to each law.
+class tChi_square_family : public tContinuous_distribution {
+public:
+    bool In_support(long double x) const override;
+    long double Density(long double x) const override;
+    long double Cdf(long double x) const override;
+    long double Upper_tail(long double x) const;
+
+protected:
+    tChi_square_family() = default;
+    // Support_lower = 0; origin_df (the numerator's for F) decides about 0.
+    void Set_support(long double origin_df);
+    // P(X <= x), or P(X > x) when upper, for 0 < x <= Infinite_bound.
+    virtual long double Tail(long double x, bool upper) const = 0;
+    // The density at 0 < x <= Infinite_bound, and at 0 for origin_df = 2.
+    virtual long double Inside_density(long double x) const = 0;
+    virtual long double Origin_density() const = 0;
+
+private:
+    long double origin_df_ = 0;
+};
+
+class tChi_square_distribution final : public tChi_square_family {
+public:
+    explicit tChi_square_distribution(long double df);
+
+    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    // To a relative 1e-15 however small the quantile (the family's search
+    // stops at an absolute 5e-12); only p = 0 and p = 1 give the support's ends.
+    long double Quantile(long double p) const override;
+    long double Mean() const override;
+    long double Variance() const override;
+
+    long double Df = 0;
+
+protected:
+    long double Tail(long double x, bool upper) const override;
+    long double Inside_density(long double x) const override;
+    long double Origin_density() const override;
+};
+
+class tF_distribution final : public tChi_square_family {
+public:
+    tF_distribution(long double df1, long double df2);
+
+    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    bool Has_mean() const override;
+    bool Has_variance() const override;
+    long double Mean() const override;
+    long double Variance() const override;
+
+    long double Df1 = 0;
+    long double Df2 = 0;
+
+protected:
+    long double Tail(long double x, bool upper) const override;
+    long double Inside_density(long double x) const override;
+    long double Origin_density() const override;
+};
+
+class tNon_central_chi_square_distribution final : public tChi_square_family {
+public:
+    tNon_central_chi_square_distribution(long double df, long double noncentrality);
+
+    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    long double Mean() const override;
+    long double Variance() const override;
+
+    long double Df = 0;
+    long double Noncentrality = 0;
+
+protected:
+    long double Tail(long double x, bool upper) const override;
+    long double Inside_density(long double x) const override;
+    long double Origin_density() const override;
+};
+
+class tNon_central_f_distribution final : public tChi_square_family {
+public:
+    tNon_central_f_distribution(long double df1, long double df2, long double noncentrality);
+
+    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    bool Has_mean() const override;
+    bool Has_variance() const override;
+    long double Mean() const override;
+    long double Variance() const override;
+
+    long double Df1 = 0;
+    long double Df2 = 0;
+    long double Noncentrality = 0;
+
+protected:
+    long double Tail(long double x, bool upper) const override;
+    long double Inside_density(long double x) const override;
+    long double Origin_density() const override;
+};
+
+// The noncentrality ncp >= 0 with P(F(df1, df2, ncp) <= x) = q, 0 < q <= 1;
+// 0 when already the central law gives at most q. The distribution function
+// falls strictly with ncp for x > 0, so the root is unique. Argument errors
+// as the distribution's parameter checks (df1, df2) and Quantile's (q);
+// EArgumentError(Quantile_not_bracketed) when no ncp up to Infinite_bound
+// brings the distribution function down to q.
+long double Non_central_f_noncentrality(long double x, long double df1, long double df2, long double q);
+
 } // namespace distrib

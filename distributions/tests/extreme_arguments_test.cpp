@@ -254,4 +254,50 @@ TEST(Extreme_arguments, GammaAndBetaFunctions)
     }
 }
 
+TEST(Extreme_arguments, ChiSquareAndF)
+{
+    Watchdog watchdog(std::chrono::seconds(120));
+    for (long double df : tiny_to_huge) {
+        Construct_and_exercise(watchdog, Call_text("", "chi-square", {df}),
+                               [&] { return std::make_unique<tChi_square_distribution>(df); });
+        for (long double ncp : {0.0L, 1e-300L, 1.0L, 800.0L})
+            Construct_and_exercise(watchdog, Call_text("", "noncentral chi-square", {df, ncp}),
+                                   [&] { return std::make_unique<tNon_central_chi_square_distribution>(df, ncp); });
+        for (long double df2 : {1e-9L, 1.0L, 20.0L, 1e4L, 2147483646.0L}) {
+            Construct_and_exercise(watchdog, Call_text("", "F", {df, df2}),
+                                   [&] { return std::make_unique<tF_distribution>(df, df2); });
+            for (long double ncp : {0.0L, 1.0L, 800.0L})
+                Construct_and_exercise(watchdog, Call_text("", "noncentral F", {df, df2, ncp}),
+                                       [&] { return std::make_unique<tNon_central_f_distribution>(df, df2, ncp); });
+        }
+    }
+}
+
+TEST(Extreme_arguments, NoncentralChiSquareAndFAtHugeNoncentrality)
+{
+    // Some 10^5 series terms each way at the largest noncentrality.
+    Watchdog watchdog(std::chrono::seconds(120));
+    for (long double df : {1e-9L, 20.0L, 2147483646.0L})
+        for (long double ncp : {1e6L, 2147483646.0L}) {
+            Construct_and_exercise(
+                watchdog, Call_text("", "noncentral chi-square", {df, ncp}),
+                [&] { return std::make_unique<tNon_central_chi_square_distribution>(df, ncp); }, true);
+            for (long double df2 : {1.0L, 2147483646.0L})
+                Construct_and_exercise(
+                    watchdog, Call_text("", "noncentral F", {df, df2, ncp}),
+                    [&] { return std::make_unique<tNon_central_f_distribution>(df, df2, ncp); }, true);
+        }
+}
+
+TEST(Extreme_arguments, NoncentralityOfF)
+{
+    Watchdog watchdog(std::chrono::seconds(120));
+    for (long double x : points)
+        for (long double df1 : {1e-9L, 1.0L, 60.0L, 2147483646.0L})
+            for (long double df2 : {1e-9L, 20.0L, 2147483646.0L})
+                for (long double q : few_probabilities)
+                    Expect_ends(watchdog, Call_text("", "Non_central_f_noncentrality", {x, df1, df2, q}),
+                                Result_kind::number, [&] { return Non_central_f_noncentrality(x, df1, df2, q); });
+}
+
 } // namespace
