@@ -9,11 +9,75 @@
 (() => {
   const Storage_control_file = 'talvern.controlFile';
   const Storage_extras = 'talvern.extras';
+  const Storage_reports = 'talvern.reports'; // session storage: the reports of this tab
   const Field_ids = ['txtInput1', 'txtInput2', 'txtInput3', 'txtInput4', 'txtInput5', 'txtInput6', 'txtInput7', 'txtinput8'];
   const Stored_input_count = 6;
   const Paste_key = 0x16; // what the desktop's filter sees for the paste shortcut
 
   const $ = (id) => document.getElementById(id);
+  // The caption of a control: its label's text without the closing colon.
+  const captionOf = (id) => $(id).labels[0].textContent.trim().replace(/:$/, '');
+
+  // The page's own texts (the worksheet's and the reports' texts come from
+  // the module), in one table so that another language can stand beside it.
+  const Texts = {
+    refusedKey: (key) => `„${key}“ wurde nicht angenommen: nur Ziffern, ein Punkt und ein Minuszeichen. Bitte den Wert prüfen und korrigieren.`,
+    refusedComma: 'Das Komma wurde nicht angenommen: Dezimalzahlen mit Punkt eingeben (60.5, nicht 60,5). Bitte den Wert prüfen und korrigieren.',
+    refusedPaste: 'Der eingefügte Text ist keine Zahl für dieses Feld und wurde nicht angenommen. Bitte den Wert prüfen und korrigieren.',
+    tooLong: 'Mehr als 6 Zeichen: das letzte Zeichen wurde nicht angenommen. Bitte den Wert prüfen und korrigieren.',
+    loneSign: 'Nur ein Vorzeichen oder Punkt: das ist keine Zahl.',
+    computeRefused: (caption) => `Nicht berechnet: Das Feld „${caption}“ ist markiert. Bitte den Wert korrigieren.`,
+    controlFileNotStored: 'Die Kontrolldaten konnten im Browser nicht gespeichert werden.',
+    reportsNotKept: 'Die Berichte konnten im Browser nicht zwischengespeichert werden; beim Neuladen der Seite gingen sie verloren.',
+    choosePatients: 'Bitte wählen Sie eine Patientendatei.',
+    chooseControls: 'Bitte wählen Sie die Datei mit den Rohwerten der Kontrollgruppe.',
+    chooseNorms: 'Bitte wählen Sie die Datei mit den Normen.',
+    notWithCovariates: (captions) => `Mit Kovariaten oder Normen nicht möglich: ${captions.map((c) => `„${c}“`).join(', ')}. Bitte diese Angaben zurücknehmen.`,
+    // The command-line program's messages name its options; the page names
+    // its own fields instead.
+    optionCaptions: {
+      '--control': 'Kennwerte der Kontrollgruppe',
+      '--controls': 'Rohwerte der Kontrollgruppe',
+      '--norms': 'Normen der Kontrollgruppe',
+      '--columns': 'Spalten X,Y der Kontrollgruppe',
+      '--tasks': 'Spalten X,Y der Kontrollgruppe',
+      '--task': 'Aufgabe (Spalte)',
+      '--covariates': 'Kovariaten',
+      '--patient-columns': 'Spalten der Patientendatei',
+      '--id-column': 'Spalte der Kennung',
+      '--decimal': 'Dezimalzeichen in den Dateien',
+      '--decimal comma': 'Dezimalzeichen in den Dateien: Komma',
+      '--decimal point': 'Dezimalzeichen in den Dateien: Punkt',
+      '--higher-is-worse': 'hohe Werte bedeuten schlechtere Leistung',
+      '--test': 'Test',
+      '--format': 'Tabellenformat',
+      '--csv-style': 'Tabellenformat',
+      '--report': 'Berichte als Textdatei',
+      '--extras': 'Effektstärken und Bayes-Verfahren',
+      '--bayes': 'Bayes-Verfahren',
+      '--draws': 'Ziehungen',
+      '--seed': 'Startwert',
+      '--prior': 'Prior',
+      '--alternative': 'Alternative',
+      '--level': 'Niveau der Intervalle',
+      '--case': 'Erwarteter Wert',
+      '--mean': 'Mittelwert',
+      '--sd': 'SD',
+      '--r': 'Korrelation r',
+      '--covariate': 'Mittelwert und SD der Kovariate',
+      '--covariate-r': 'Korrelation mit der Kovariate',
+      '--case-covariate': 'Kovariate des Patienten',
+      '--n': 'Anzahl der Kontrollen',
+      '--power': 'Gewünschte Teststärke',
+      '--alpha': 'Alpha',
+      '--simulations': 'Simulationen',
+      '-o': 'Tabellendatei',
+      '--output': 'Tabellendatei',
+    },
+    anOption: 'eine Einstellung des Formulars',
+    controlFigure: (caption, k) => `„${caption}“, Wert ${k}:`,
+    reportsRestored: (count) => (count === 1 ? 'Ein Bericht dieser Sitzung wurde wiederhergestellt.' : `${count} Berichte dieser Sitzung wurden wiederhergestellt.`),
+  };
 
   // The decimal separator of the browser's language (its default locale): a
   // comma for German.
@@ -27,27 +91,31 @@
   })();
 
   let module = null;
+  let maxInputLength = 0; // the worksheet's, from the module
   let reportsText = ''; // the viewer's text: every report line ended by "\n"
   const fields = [];
 
   // ---------------------------------------------------------------- storage
 
-  function storageGet(key) {
+  // The browser's storage may be switched off or full: reading then gives
+  // nothing and writing says false.
+  function storageGet(key, store = () => window.localStorage) {
     try {
-      return window.localStorage.getItem(key);
+      return store().getItem(key);
     } catch (e) {
       return null;
     }
   }
-  function storageSet(key, value) {
+  function storageSet(key, value, store = () => window.localStorage) {
     try {
-      if (value === null) window.localStorage.removeItem(key);
-      else window.localStorage.setItem(key, value);
+      if (value === null) store().removeItem(key);
+      else store().setItem(key, value);
       return true;
     } catch (e) {
       return false;
     }
   }
+  const session = () => window.sessionStorage;
 
   // ---------------------------------------------------------------- messages
 
@@ -111,6 +179,7 @@
     $('RadioButton2-caption').textContent = texts.unstandardized;
     $('cmdCompute').textContent = texts.compute;
     $('btnclearData').textContent = texts.clearData;
+    maxInputLength = texts.maxInputLength;
     const box = $('fields');
     texts.captions.forEach((caption, k) => {
       const label = document.createElement('label');
@@ -123,10 +192,15 @@
       field.inputMode = 'decimal';
       field.autocomplete = 'off';
       field.spellcheck = false;
+      const note = document.createElement('span');
+      note.id = Field_ids[k] + '-note';
+      note.className = 'field-note';
+      field.setAttribute('aria-describedby', note.id);
       field.addEventListener('beforeinput', onFieldBeforeInput);
       field.addEventListener('input', onFieldInput);
+      field.addEventListener('keydown', onFieldKeyDown);
       field.addEventListener('drop', (event) => event.preventDefault());
-      box.append(label, field);
+      box.append(label, field, note);
       fields.push(field);
     });
     $('mnuAppendExtras').checked = storageGet(Storage_extras) === '1';
@@ -138,36 +212,113 @@
     $('cmdClearResults').addEventListener('click', cmdClearResultsClick);
   }
 
-  // Text reaches a field only through characters that pass the keystroke
-  // filter; a paste counts as the paste key, which the filter refuses.
-  function onFieldBeforeInput(event) {
-    let keys;
-    if (event.inputType === 'insertText' || event.inputType === 'insertReplacementText' || event.inputType === 'insertCompositionText') {
-      keys = Array.from(event.data || '', (c) => c.codePointAt(0));
-    } else if (event.inputType.startsWith('insert')) {
-      keys = [Paste_key];
-    } else {
-      return; // deleting and undoing
-    }
-    for (const key of keys) {
-      const answer = module.filterKey(key, separator);
-      if (answer.key === 0) {
-        event.preventDefault();
-        showMessages(answer.messages);
-        return;
-      }
-    }
+  // A field whose keystroke or paste was refused stays marked, with the
+  // reason beside it, until the user deletes or replaces characters in it:
+  // typing on after a refused key (60,5 giving 605) must not leave a number
+  // that looks as if it had been meant.
+  const noteOf = (field) => $(field.id + '-note');
+  const isMarked = (field) => field.getAttribute('aria-invalid') === 'true';
+  function markField(field, text) {
+    field.setAttribute('aria-invalid', 'true');
+    noteOf(field).textContent = text;
+  }
+  function unmarkField(field) {
+    field.removeAttribute('aria-invalid');
+    noteOf(field).textContent = '';
   }
 
-  // A text longer than the limit is cut, with the worksheet's warning, and
-  // selected so that the next keystroke replaces it.
+  const characterCount = (text) => Array.from(text).length;
+  // A field's number as typing builds it: a minus sign first, digits, one
+  // point at most, at least one digit.
+  const isNumberText = (text) => /^-?\d*\.?\d*$/.test(text) && /\d/.test(text);
+  // A lone sign or point, which the worksheet would read as 0.
+  const holdsNoDigit = (text) => text !== '' && !/\d/.test(text);
+
+  // Each character through the worksheet's keystroke filter; false (with
+  // the filter's warning shown and the field marked) when one is refused.
+  function passesFilter(field, text) {
+    for (const character of text) {
+      const answer = module.filterKey(character.codePointAt(0), separator);
+      if (answer.key === 0) {
+        showMessages(answer.messages);
+        markField(field, character === ',' ? Texts.refusedComma : Texts.refusedKey(character));
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Text reaches a field only through characters that pass the keystroke
+  // filter and within the six-character limit; a paste is taken when it is
+  // a number by the same rules, and refused whole otherwise.
+  function onFieldBeforeInput(event) {
+    const field = event.target;
+    const type = event.inputType;
+    if (type === 'insertLineBreak' || type === 'insertParagraph') {
+      event.preventDefault(); // Enter: the form's submission runs "Berechnen"
+      return;
+    }
+    if (!type.startsWith('insert')) {
+      unmarkField(field); // deleting and undoing: the user is correcting
+      return;
+    }
+    const pasted = type === 'insertFromPaste' || type === 'insertFromDrop' || type === 'insertFromYank';
+    let data = pasted && event.dataTransfer ? event.dataTransfer.getData('text/plain') : event.data || '';
+    const start = field.selectionStart ?? field.value.length;
+    const end = field.selectionEnd ?? start;
+    const replacing = start !== end;
+    if (pasted) {
+      // A cell copied from a spreadsheet comes with its line end.
+      data = data.trim();
+      event.preventDefault();
+      const result = field.value.slice(0, start) + data + field.value.slice(end);
+      if (!isNumberText(data) || !isNumberText(result)) {
+        showMessages(module.filterKey(Paste_key, separator).messages);
+        markField(field, Texts.refusedPaste);
+        return;
+      }
+      if (!fitsLength(field, result)) return;
+      if (replacing || field.value === '') unmarkField(field);
+      field.setRangeText(data, start, end, 'end');
+      return;
+    }
+    if (!passesFilter(field, data)) {
+      event.preventDefault();
+      return;
+    }
+    if (type !== 'insertCompositionText' && !fitsLength(field, field.value.slice(0, start) + data + field.value.slice(end))) {
+      event.preventDefault();
+      return;
+    }
+    if (replacing) unmarkField(field);
+  }
+
+  // False, with the worksheet's warning and the field marked, when text is
+  // longer than a field keeps.
+  function fitsLength(field, text) {
+    if (characterCount(text) <= maxInputLength) return true;
+    showMessages(module.limitLength(text, separator).messages);
+    markField(field, Texts.tooLong);
+    return false;
+  }
+
+  // Whatever still arrives longer than the limit (a composition the
+  // browser did not announce) is cut, with the warning, and marked; the
+  // six characters stay, so that a further key is refused rather than
+  // replacing them.
   function onFieldInput(event) {
     const field = event.target;
     const answer = module.limitLength(field.value, separator);
     if (answer.messages.length === 0) return;
     field.value = answer.text;
-    field.select();
     showMessages(answer.messages);
+    markField(field, Texts.tooLong);
+  }
+
+  function onFieldKeyDown(event) {
+    if (event.key !== 'Enter' || event.isComposing) return;
+    event.preventDefault();
+    $('frmTemplate').requestSubmit();
   }
 
   function loadPreviousData() {
@@ -191,9 +342,23 @@
     waiting.select();
   }
 
+  // The first field that may not be computed: one carrying a mark, or one
+  // holding a lone sign or point (marked now); null when all may.
+  function refusedField() {
+    for (const field of fields) if (holdsNoDigit(field.value) && !isMarked(field)) markField(field, Texts.loneSign);
+    return fields.find(isMarked) ?? null;
+  }
+
   function cmdComputeClick(event) {
     event.preventDefault();
     clearMessages();
+    const refused = refusedField();
+    if (refused) {
+      beep();
+      showMessages([{ kind: 'warning', text: Texts.computeRefused(captionOf(refused.id)) }]);
+      refused.focus();
+      return;
+    }
     const request = {
       fields: fields.map((field) => field.value),
       comments: $('memoComments').value,
@@ -206,16 +371,49 @@
     const run = module.runWorksheet(request);
     window.talvernTimings.lastCompute = performance.now() - started;
     if (run.controlFile !== null && !storageSet(Storage_control_file, run.controlFile))
-      run.messages.push({ kind: 'warning', text: 'Die Kontrolldaten konnten im Browser nicht gespeichert werden.' });
-    showMessages(run.messages);
+      run.messages.push({ kind: 'warning', text: Texts.controlFileNotStored });
     if (run.failedField !== 0) {
+      showMessages(run.messages);
       fields[run.failedField - 1].focus();
       return;
     }
-    if (run.lines.length > 0) addReport(run.lines, run.figures, request.comments);
+    if (run.lines.length > 0) {
+      const report = { lines: run.lines, figures: run.figures, notes: request.comments };
+      keptReports.push(report);
+      if (!keepReports()) run.messages.push({ kind: 'warning', text: Texts.reportsNotKept });
+      showReport(report, true);
+    }
+    showMessages(run.messages);
   }
 
-  function addReport(lines, figures, notes) {
+  // The reports of this tab, kept in its session storage so that a reload
+  // shows them again; where the browser cannot keep them, leaving the page
+  // asks first.
+  let keptReports = [];
+
+  // JSON has no NaN or infinities; they travel as tagged strings.
+  const toStored = (key, value) => (typeof value === 'number' && !Number.isFinite(value) ? { number: String(value) } : value);
+  const fromStored = (key, value) => (value && typeof value === 'object' && typeof value.number === 'string' && Object.keys(value).length === 1 ? Number(value.number) : value);
+
+  function keepReports() {
+    const kept = storageSet(Storage_reports, keptReports.length ? JSON.stringify(keptReports, toStored) : null, session);
+    window.onbeforeunload = kept || keptReports.length === 0 ? null : (event) => event.preventDefault();
+    return kept;
+  }
+
+  function restoreReports() {
+    const stored = storageGet(Storage_reports, session);
+    if (stored === null) return;
+    try {
+      keptReports = JSON.parse(stored, fromStored);
+    } catch (e) {
+      keptReports = [];
+    }
+    for (const report of keptReports) showReport(report, false);
+    if (keptReports.length > 0) $('reportsStatus').textContent = Texts.reportsRestored(keptReports.length);
+  }
+
+  function showReport({ lines, figures, notes }, focus) {
     reportsText += lines.map((line) => line + '\n').join('');
     const article = document.createElement('article');
     article.className = 'report';
@@ -228,12 +426,17 @@
     article.appendChild(text);
     if (figures) article.appendChild(Picture.draw(figures, separator, count, notes));
     $('reports').appendChild(article);
+    if (!focus) return;
+    $('reportsStatus').textContent = '';
     article.focus();
     article.scrollIntoView({ block: 'start' });
   }
 
   function btnclearDataClick() {
-    for (const field of fields) field.value = '';
+    for (const field of fields) {
+      field.value = '';
+      unmarkField(field);
+    }
     $('memoComments').value = '';
     clearMessages();
     storageSet(Storage_control_file, null);
@@ -246,7 +449,10 @@
 
   function cmdClearResultsClick() {
     reportsText = '';
+    keptReports = [];
+    keepReports();
     $('reports').replaceChildren();
+    $('reportsStatus').textContent = '';
   }
 
   // ---------------------------------------------------------------- command-line forms
@@ -314,6 +520,18 @@
     $(prefix + 'Cancel').addEventListener('click', () => cancelJob(prefix));
   }
 
+  // A message of the command-line program in the page's words: its files
+  // by the names the user chose, its options by the captions of the
+  // fields that set them, without the advice to ask for its help.
+  function pageMessage(text, files) {
+    for (const [internal, file] of Object.entries(files)) text = text.replaceAll('/series/' + internal, file.name);
+    const caption = (name) => Texts.optionCaptions[name] ?? Texts.anOption;
+    return text
+      .replace(/^.*--help.*(?:\n|$)/gm, '')
+      .replace(/--control:1:(\d+):/g, (match, k) => Texts.controlFigure(caption('--control'), k))
+      .replace(/--decimal[ =](?:comma|point)|(?<![\w-])(?:--[a-z][a-z-]*|-o)(?![\w-])/g, (name) => `„${caption(name.replace('=', ' '))}“`);
+  }
+
   function formStatus(prefix, text) {
     $(prefix + 'Status').textContent = text;
   }
@@ -349,12 +567,11 @@
       finishJob(prefix);
       window.talvernTimings[prefix] = performance.now() - started;
       if (data.type === 'error') {
-        formStatus(prefix, 'Die Berechnung ist abgebrochen: ' + data.message);
+        formStatus(prefix, 'Die Berechnung ist abgebrochen: ' + pageMessage(data.message, job.files));
         return;
       }
       progress.value = 1;
-      let messages = data.messages;
-      for (const [internal, file] of Object.entries(job.files)) messages = messages.replaceAll('/series/' + internal, file.name);
+      const messages = pageMessage(data.messages, job.files);
       if (messages !== '') {
         $(prefix + 'Messages').textContent = messages;
         $(prefix + 'Messages').hidden = false;
@@ -373,7 +590,8 @@
         $(prefix + 'Downloads').appendChild(button);
       }
       if (output) {
-        output.textContent = new TextDecoder().decode(data.outputs[job.outputs[0].file]);
+        // The table as shown; its download keeps the program's bytes.
+        output.textContent = pageMessage(new TextDecoder().decode(data.outputs[job.outputs[0].file]), job.files);
         output.hidden = false;
       }
     };
@@ -430,27 +648,72 @@
 
   // ---------------------------------------------------------------- case series
 
+  // Covariates or norms: the case series of the adjusted tests, which
+  // reads the tasks' and covariates' columns by name and has neither the
+  // classical difference test nor the reports.
+  const seriesWithCovariates = () => $('controlNorms').checked || ($('controlRaw').checked && $('seriesCovariates').value.trim() !== '');
+
+  // The choices the adjusted case series does not take, by their captions:
+  // refused rather than left without effect.
+  function seriesChoicesWithoutCovariates() {
+    const set = [];
+    if ($('seriesPatientColumns').value.trim() !== '') set.push('seriesPatientColumns');
+    if ($('seriesDecimal').value !== '') set.push('seriesDecimal');
+    if ($('seriesWorseX').checked) set.push('seriesWorseX');
+    if ($('seriesWorseY').checked) set.push('seriesWorseY');
+    if ($('seriesReports').checked) set.push('seriesReports');
+    if ($('seriesFormat').value === 'excel-de') set.push('seriesFormat');
+    return set;
+  }
+
+  function higherIsWorse(x, y) {
+    const tasks = [$(x).checked ? 'x' : '', $(y).checked ? 'y' : ''].filter((t) => t !== '');
+    return tasks.length ? [option('--higher-is-worse', tasks.join(','))] : [];
+  }
+
   function seriesArguments() {
     const args = [];
-    if ($('controlRaw').checked) {
-      args.push('--controls', '/series/controls.csv');
-      if ($('seriesColumns').value.trim() !== '') args.push('--columns', $('seriesColumns').value.trim());
+    const columns = $('seriesColumns').value.trim();
+    const covariates = $('seriesCovariates').value.trim();
+    if (seriesWithCovariates()) {
+      args.push(...($('controlNorms').checked ? ['--norms', '/series/norms.json'] : ['--controls', '/series/controls.csv']));
+      if (columns !== '') args.push(option('--tasks', columns));
+      if (covariates !== '') args.push(option('--covariates', covariates));
+      args.push('--threads', '1', '--format', $('seriesFormat').value === 'json' ? 'json' : 'csv');
     } else {
-      const figures = ['seriesMX', 'seriesSX', 'seriesMY', 'seriesSY', 'seriesR', 'seriesN'].map(numberText);
-      args.push('--control=' + figures.join(','));
+      if ($('controlRaw').checked) {
+        args.push('--controls', '/series/controls.csv');
+        if (columns !== '') args.push(option('--columns', columns));
+      } else {
+        const figures = ['seriesMX', 'seriesSX', 'seriesMY', 'seriesSY', 'seriesR', 'seriesN'].map(numberText);
+        args.push('--control=' + figures.join(','));
+      }
+      const patientColumns = $('seriesPatientColumns').value.trim();
+      if (patientColumns !== '') args.push(option('--patient-columns', patientColumns));
+      if ($('seriesDecimal').value !== '') args.push(option('--decimal', $('seriesDecimal').value));
+      args.push(...higherIsWorse('seriesWorseX', 'seriesWorseY'));
+      // The module runs on the worker's one thread.
+      const style = $('seriesFormat').value;
+      args.push('--threads', '1', '--test', $('seriesTest').value, '--format', style === 'json' ? 'json' : 'csv');
+      if (style === 'excel-de') args.push('--csv-style', 'excel-de');
     }
-    // The module runs on the worker's one thread.
-    const style = $('seriesFormat').value;
-    args.push('--threads', '1', '--test', $('seriesTest').value, '--format', style === 'json' ? 'json' : 'csv');
-    if (style === 'excel-de') args.push('--csv-style', 'excel-de');
-    if ($('seriesExtras').checked) args.push('--extras', '--draws', $('seriesDraws').value.trim(), '--seed', $('seriesSeed').value.trim(), '--prior', $('seriesPrior').value);
+    if ($('seriesExtras').checked) args.push('--extras', option('--draws', $('seriesDraws').value.trim()), option('--seed', $('seriesSeed').value.trim()), option('--prior', $('seriesPrior').value));
     return args;
   }
 
   async function runSeries(event) {
     event.preventDefault();
-    const choices = [['patients.csv', 'patientsFile', 'Bitte wählen Sie eine Patientendatei.']];
-    if ($('controlRaw').checked) choices.push(['controls.csv', 'controlsFile', 'Bitte wählen Sie die Datei mit den Rohwerten der Kontrollgruppe.']);
+    if (seriesWithCovariates()) {
+      const refused = seriesChoicesWithoutCovariates();
+      if (refused.length > 0) {
+        formStatus('series', Texts.notWithCovariates(refused.map(captionOf)));
+        $(refused[0]).focus();
+        return;
+      }
+    }
+    const choices = [['patients.csv', 'patientsFile', Texts.choosePatients]];
+    if ($('controlRaw').checked) choices.push(['controls.csv', 'controlsFile', Texts.chooseControls]);
+    if ($('controlNorms').checked) choices.push(['norms.json', 'seriesNormsFile', Texts.chooseNorms]);
     const files = await readFiles('series', choices);
     if (!files) return;
     const style = $('seriesFormat').value;
@@ -476,7 +739,15 @@
 
   function buildSeries() {
     $('seriesForm').addEventListener('submit', runSeries);
-    choosePanel([['controlFigures', 'figuresPanel'], ['controlRaw', 'rawPanel']]);
+    choosePanel([['controlFigures', 'figuresPanel'], ['controlRaw', 'rawPanel'], ['controlNorms', 'normsPanel']]);
+    const showCovariateChoices = () => {
+      $('columnsPanel').hidden = $('controlFigures').checked;
+      $('seriesCovariateNote').hidden = !seriesWithCovariates();
+      $('seriesTest').disabled = seriesWithCovariates();
+    };
+    for (const id of ['controlFigures', 'controlRaw', 'controlNorms']) $(id).addEventListener('change', showCovariateChoices);
+    $('seriesCovariates').addEventListener('input', showCovariateChoices);
+    showCovariateChoices();
     const zone = $('dropZone');
     zone.addEventListener('dragover', (event) => {
       event.preventDefault();
@@ -494,15 +765,18 @@
 
   async function runDeficit(event) {
     event.preventDefault();
-    const choices = [['patients.csv', 'deficitPatientsFile', 'Bitte wählen Sie eine Patientendatei.']];
-    if ($('deficitRaw').checked) choices.push(['controls.csv', 'deficitControlsFile', 'Bitte wählen Sie die Datei mit den Rohwerten der Kontrollgruppe.']);
-    if ($('deficitNorms').checked) choices.push(['norms.json', 'deficitNormsFile', 'Bitte wählen Sie die Datei mit den Normen.']);
+    const choices = [['patients.csv', 'deficitPatientsFile', Texts.choosePatients]];
+    if ($('deficitRaw').checked) choices.push(['controls.csv', 'deficitControlsFile', Texts.chooseControls]);
+    if ($('deficitNorms').checked) choices.push(['norms.json', 'deficitNormsFile', Texts.chooseNorms]);
     const files = await readFiles('deficit', choices);
     if (!files) return;
     const args = ['deficit'];
     if ($('deficitFigures').checked) args.push(option('--control', ['deficitMean', 'deficitSD', 'deficitN'].map(numberText).join(',')));
     if ($('deficitRaw').checked) args.push('--controls', '/series/controls.csv');
     if ($('deficitNorms').checked) args.push('--norms', '/series/norms.json');
+    const idColumn = $('deficitIdColumn').value.trim();
+    if (idColumn !== '') args.push(option('--id-column', idColumn));
+    if ($('deficitDecimal').value !== '') args.push(option('--decimal', $('deficitDecimal').value));
     const task = $('deficitTask').value.trim();
     if (task !== '') args.push(option('--task', task));
     const covariates = $('deficitCovariates').value.trim();
@@ -604,6 +878,7 @@
     buildDeficit();
     buildPower();
     loadPreviousData();
+    restoreReports();
     $('loading').textContent = '';
     document.body.dataset.ready = 'true';
     window.talvernTimings.moduleReady = performance.now() - loading;

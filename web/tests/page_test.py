@@ -115,7 +115,7 @@ class Page_test(unittest.TestCase):
         driver = self.driver
         driver.get(PAGE.as_uri())
         if clear_storage:
-            driver.execute_script("localStorage.clear()")
+            driver.execute_script("localStorage.clear(); sessionStorage.clear()")
             driver.get(PAGE.as_uri())
         WebDriverWait(driver, 30).until(lambda d: d.execute_script("return document.body.dataset.ready === 'true'"))
 
@@ -188,6 +188,150 @@ class Page_test(unittest.TestCase):
         self.assertIn("EINGABE FEHLER\n(  Korrelation zwischen Test X und Y der normativen Gruppe:  1,000  )", self.warnings())
         self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), "txtInput5")
         self.assertEqual(self.reports(), [])
+
+    def field_state(self, k):
+        """What the user sees of field k: its text, whether it is marked,
+        the note beside it, and the frame's width and colour."""
+        return self.driver.execute_script("""
+            const field = document.getElementById(arguments[0]);
+            const note = document.getElementById(arguments[0] + '-note');
+            const style = getComputedStyle(field);
+            return {value: field.value, marked: field.getAttribute('aria-invalid') === 'true',
+                    note: note.offsetParent ? note.textContent : '', describedBy: field.getAttribute('aria-describedby'),
+                    frame: style.borderTopWidth + ' ' + style.borderTopColor};""", FIELD_IDS[k])
+
+    def test_refused_keys_mark_the_field_and_hold_back_the_computation(self):
+        """A refused key, a seventh character or a lone sign or point marks
+        its field; "Berechnen" then computes nothing until the field is
+        corrected by deleting or replacing characters."""
+        cases = [
+            # name, field, keys typed, text kept, words of the note, keys that correct it, text then
+            ("decimal comma typed on", 6, "60,5", "605", "60.5, nicht 60,5", [Keys.BACKSPACE, ".5"], "60.5"),
+            ("a letter", 0, "1o0", "10", "„o“ wurde nicht angenommen", [Keys.CONTROL + "a", "100"], "100"),
+            ("seventh and eighth character", 5, "200000", "200000", "Mehr als 6 Zeichen", [Keys.BACKSPACE * 4], "20"),
+            ("lone minus sign", 7, "-", "-", "Nur ein Vorzeichen oder Punkt", [Keys.BACKSPACE, "100"], "100"),
+            ("lone point", 7, ".", ".", "Nur ein Vorzeichen oder Punkt", [Keys.BACKSPACE, "100"], "100"),
+        ]
+        self.open_page()
+        for name, k, typed, kept, note, correction, corrected in cases:
+            with self.subTest(name):
+                texts = list(WORKED_EXAMPLE)
+                texts[k] = ""
+                self.type_fields(texts)
+                self.field(k).send_keys(typed)
+                if name.startswith("seventh"):
+                    self.field(k).send_keys("78")
+                self.compute()
+                state = self.field_state(k)
+                self.assertEqual(state["value"], kept)
+                self.assertTrue(state["marked"])
+                self.assertIn(note, state["note"])
+                self.assertEqual(state["describedBy"], FIELD_IDS[k] + "-note")
+                self.assertEqual(state["frame"], "3px rgb(160, 0, 0)")
+                self.assertEqual(self.reports(), [])
+                self.assertIn("Nicht berechnet", self.warnings())
+                self.assertEqual(self.driver.switch_to.active_element.get_attribute("id"), FIELD_IDS[k])
+                for keys in correction:
+                    self.field(k).send_keys(keys)
+                state = self.field_state(k)
+                self.assertEqual(state["value"], corrected)
+                self.assertFalse(state["marked"])
+                self.assertEqual(state["note"], "")
+                self.compute()
+                self.assertEqual(len(self.reports()), 1)
+                self.driver.find_element(By.ID, "cmdClearResults").click()
+        # Every field at fault is marked, not only the first; "Daten löschen"
+        # takes the marks away with the texts.
+        self.field(7).clear()
+        self.field(0).send_keys(",")
+        self.field(7).send_keys("-")
+        self.compute()
+        self.assertEqual([self.field_state(k)["marked"] for k in (0, 7)], [True, True])
+        self.driver.find_element(By.ID, "btnclearData").click()
+        self.assertEqual([self.field_state(k)["marked"] for k in (0, 7)], [False, False])
+
+    def paste(self, k, text):
+        """Pastes text into field k through the clipboard and Ctrl+V."""
+        self.driver.execute_cdp_cmd("Browser.grantPermissions", {"permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.driver.execute_async_script("navigator.clipboard.writeText(arguments[0]).then(arguments[1], arguments[1])", text)
+        self.field(k).send_keys(Keys.CONTROL, "v")
+
+    def test_paste_is_taken_when_it_is_a_number(self):
+        cases = [
+            # name, text before, pasted, text kept, words of the note (None: not marked)
+            ("a number", "", "60.5", "60.5", None),
+            ("a spreadsheet cell with its line end", "", "-12.25\r\n", "-12.25", None),
+            ("a decimal comma", "", "60,5", "", "keine Zahl"),
+            ("a word", "", "sechzig", "", "keine Zahl"),
+            ("a second minus sign", "5", "-3", "5", "keine Zahl"),
+            ("too long", "", "1234.567", "", "Mehr als 6 Zeichen"),
+        ]
+        self.open_page()
+        for name, before, pasted, kept, note in cases:
+            with self.subTest(name):
+                self.field(6).clear()
+                self.field(6).send_keys(before)
+                self.paste(6, pasted)
+                state = self.field_state(6)
+                self.assertEqual(state["value"], kept)
+                self.assertEqual(state["marked"], note is not None)
+                self.assertIn(note or "", state["note"])
+                self.field(6).send_keys(Keys.CONTROL, "a")
+                self.field(6).send_keys(Keys.BACKSPACE)
+
+    def test_enter_in_a_field_computes(self):
+        self.open_page()
+        self.driver.execute_script(
+            "window.beeps = 0; const tone = AudioContext.prototype.createOscillator;"
+            "AudioContext.prototype.createOscillator = function () { ++window.beeps; return tone.call(this); };")
+        self.type_fields(WORKED_EXAMPLE)
+        self.field(7).send_keys(Keys.ENTER)
+        self.assertEqual(self.report_text() + "\n", golden("worked_example_y100_revised_comma.txt"))
+        self.field(3).send_keys(Keys.ENTER)
+        self.assertEqual(len(self.reports()), 2)
+        self.assertEqual(self.driver.execute_script("return window.beeps"), 0)
+        self.assertEqual(self.field(7).get_attribute("value"), "100")
+
+    def test_reports_survive_a_reload_of_the_tab(self):
+        self.open_page()
+        self.type_fields(WORKED_EXAMPLE)
+        self.compute()
+        self.field(7).send_keys(Keys.CONTROL, "a")
+        self.field(7).send_keys("70")
+        self.driver.find_element(By.ID, "RadioButton2").click()
+        self.compute()
+        before = [self.report_text(k) for k in range(2)]
+        pictures = self.driver.execute_script("return [...document.querySelectorAll('#reports svg')].map((s) => s.outerHTML)")
+        self.open_page(clear_storage=False)
+        self.assertEqual([self.report_text(k) for k in range(2)], before)
+        self.assertEqual(self.driver.execute_script("return [...document.querySelectorAll('#reports svg')].map((s) => s.outerHTML)"),
+                         pictures)
+        self.assertEqual(self.driver.find_element(By.ID, "reportsStatus").text, "2 Berichte dieser Sitzung wurden wiederhergestellt.")
+        self.driver.find_element(By.ID, "cmdSaveOutput").click()
+        expected = golden("worked_example_y100_revised_comma.txt") + "-" * 63 + "\n" + golden("worked_example_y70_unstandardized_comma.txt")
+        self.assertEqual(self.wait_for_download("results.txt"), desktop_bytes(expected))
+        (Path(self.downloads) / "results.txt").unlink()
+        self.driver.find_element(By.ID, "cmdClearResults").click()
+        self.open_page(clear_storage=False)
+        self.assertEqual(self.reports(), [])
+
+    def test_panels_of_unchosen_sources_are_hidden(self):
+        self.open_page()
+        driver = self.driver
+        cases = [
+            ("series, raw scores", "controlRaw", ["rawPanel", "columnsPanel"], ["figuresPanel", "normsPanel"]),
+            ("series, norms", "controlNorms", ["normsPanel", "columnsPanel"], ["figuresPanel", "rawPanel"]),
+            ("series, figures", "controlFigures", ["figuresPanel"], ["rawPanel", "normsPanel", "columnsPanel"]),
+            ("deficit, raw scores", "deficitRaw", ["deficitRawPanel"], ["deficitFiguresPanel", "deficitNormsPanel"]),
+            ("deficit, norms", "deficitNorms", ["deficitNormsPanel"], ["deficitFiguresPanel", "deficitRawPanel"]),
+        ]
+        for name, radio, shown, hidden in cases:
+            with self.subTest(name):
+                driver.find_element(By.ID, radio).click()
+                for id in shown:
+                    self.assertTrue(driver.find_element(By.ID, id).is_displayed(), id)
+                for id in hidden:
+                    self.assertFalse(driver.find_element(By.ID, id).is_displayed(), id)
 
     def test_extras_block_and_choice_survive_a_reload(self):
         self.open_page()
@@ -456,6 +600,8 @@ class Page_test(unittest.TestCase):
     def run_form(self, prefix, download):
         """Runs the form and gives the downloaded table's bytes."""
         driver = self.driver
+        # Another test's download of the same name would be taken for this one's.
+        (Path(self.downloads) / download).unlink(missing_ok=True)
         driver.find_element(By.ID, prefix + "Run").click()
         WebDriverWait(driver, 300).until(lambda d: d.find_elements(By.CSS_SELECTOR, f"#{prefix}Downloads button"))
         driver.find_element(By.CSS_SELECTOR, f"#{prefix}Downloads button").click()
@@ -523,6 +669,89 @@ class Page_test(unittest.TestCase):
             self.assertEqual(table, native)
         finally:
             shutil.rmtree(work, ignore_errors=True)
+
+    EXAMPLES = (DATA.parent.parent / "examples").resolve()
+
+    def set_series_form(self, patients, source="figures", controls=None, values={}, choices={}, boxes=[]):
+        """A fresh page with the case series' form set: the patients file
+        (a name in examples/ or a path), the controls' source and file, texts
+        of fields, values of lists and boxes ticked."""
+        self.open_page()
+        driver = self.driver
+        driver.find_element(By.ID, "patientsFile").send_keys(str(self.EXAMPLES / patients))
+        driver.find_element(By.ID, {"figures": "controlFigures", "raw": "controlRaw", "norms": "controlNorms"}[source]).click()
+        if controls:
+            driver.find_element(By.ID, "controlsFile" if source == "raw" else "seriesNormsFile").send_keys(str(self.EXAMPLES / controls))
+        self.fill(values)
+        for id, value in choices.items():
+            Select(driver.find_element(By.ID, id)).select_by_value(value)
+        for id in boxes:
+            driver.find_element(By.ID, id).click()
+
+    def test_case_series_takes_the_readme_example_files(self):
+        """The example files as the README runs them, through the form's
+        fields: German Excel files with their columns and decimal commas, a
+        task where higher is worse, and the norms with a covariate."""
+        cases = [
+            ("German Excel files", ("patienten_excel.csv", "raw", "kontrollen_excel.csv",
+                                    {"seriesColumns": "Gedaechtnis,Benennen", "seriesPatientColumns": "VPNr,Gedaechtnis,Benennen"},
+                                    {"seriesDecimal": "comma", "seriesFormat": "excel-de"}),
+             "patienten_excel-ergebnisse-excel.csv",
+             ["--controls", "kontrollen_excel.csv", "--columns", "Gedaechtnis,Benennen", "--patient-columns",
+              "VPNr,Gedaechtnis,Benennen", "--decimal", "comma", "--csv-style", "excel-de", "patienten_excel.csv"]),
+            ("higher is worse on Y", ("patients.csv", "figures", None, {}, {}, ["seriesWorseY"]), "patients-ergebnisse.csv",
+             ["--control", "100,15,100,15,0.5,20", "--higher-is-worse", "y", "patients.csv"]),
+            ("norms with a covariate", ("covariate_patients.csv", "norms", "memory_naming_age_norms.json",
+                                        {"seriesColumns": "memory,naming", "seriesCovariates": "age", "seriesDraws": "1000"},
+                                        {}, ["seriesExtras"]),
+             "covariate_patients-ergebnisse.csv",
+             ["dissociation", "--norms", "memory_naming_age_norms.json", "--tasks", "memory,naming", "--covariates", "age",
+              "--extras", "--draws", "1000", "covariate_patients.csv"]),
+        ]
+        for name, form, download, args in cases:
+            with self.subTest(name):
+                self.set_series_form(*form)
+                table = self.run_form("series", download)
+                native = self.run_native([str(self.EXAMPLES / a) if a.endswith((".csv", ".json")) else a for a in args])
+                self.assertEqual(table, native)
+
+    def test_messages_name_the_page_fields_not_program_options(self):
+        """Faults the program words with its options come back with the
+        fields of the form that set them."""
+        work = Path(tempfile.mkdtemp(prefix="talvern-series-"))
+        try:
+            ambiguous = work / "mehrdeutig.csv"
+            ambiguous.write_bytes(b"id;x;y\r\nA;1,250;100\r\n")
+            cases = [
+                ("the controls' columns not named", ("patienten_excel.csv", "raw", "kontrollen_excel.csv"), "Gedaechtnis"),
+                ("an ambiguous cell", (ambiguous,), "Dezimalzeichen in den Dateien: Punkt"),
+                ("a point under a decimal comma", ("patients.csv", "figures", None, {}, {"seriesDecimal": "comma"}),
+                 "Dezimalzeichen in den Dateien: Komma"),
+                ("two patient columns", ("patients.csv", "figures", None, {"seriesPatientColumns": "id,x"}), "Spalten der Patientendatei"),
+                ("a bad control figure", ("patients.csv", "figures", None, {"seriesR": "1"}), "Kennwerte der Kontrollgruppe"),
+            ]
+            driver = self.driver
+            for name, form, words in cases:
+                with self.subTest(name):
+                    self.set_series_form(*form)
+                    driver.find_element(By.ID, "seriesRun").click()
+                    WebDriverWait(driver, 60).until(lambda d: d.find_element(By.ID, "seriesRun").is_enabled()
+                                                    and d.find_element(By.ID, "seriesStatus").text not in ("", "Wird berechnet …"))
+                    shown = driver.find_element(By.ID, "seriesMessages").get_attribute("textContent") + \
+                        driver.find_element(By.ID, "seriesStatus").text
+                    self.assertIn(words, shown)
+                    self.assertIsNone(re.search(r"(?<![\w-])--?[a-z]", shown), shown)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def test_covariate_series_refuses_choices_it_would_not_apply(self):
+        self.set_series_form("covariate_patients.csv", "norms", "memory_naming_age_norms.json",
+                             {"seriesColumns": "memory,naming", "seriesCovariates": "age"}, {}, ["seriesWorseX"])
+        driver = self.driver
+        driver.find_element(By.ID, "seriesRun").click()
+        self.assertIn("„In Test X bedeuten hohe Werte schlechtere Leistung (Zeiten, Fehler)“", driver.find_element(By.ID, "seriesStatus").text)
+        self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "seriesWorseX")
+        self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#seriesDownloads button"), [])
 
     def test_forms_are_labelled_and_fit_small_screens(self):
         self.open_page()
