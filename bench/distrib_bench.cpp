@@ -1,13 +1,16 @@
 // Noncentral t distribution: our Cdf, Density and Quantile beside Boost.Math's
-// non_central_t (long double, default policy) at the same points. After the
-// runs a table gives the ratio of CPU times ours/Boost for each operation and
-// point (CPU time, because the build machine is shared).
+// non_central_t (long double, default policy) at the same points; noncentral
+// F: our Cdf and Upper_tail beside Boost's non_central_f, and the search for
+// the noncentrality alone (Boost has none for F). After the runs a table
+// gives the ratio of CPU times ours/Boost for each operation and point (CPU
+// time, because the build machine is shared).
 // Build with optimisation (Release).
 
 #include "distrib.h"
 #include "non_central_t_internal.h"
 
 #include <benchmark/benchmark.h>
+#include <boost/math/distributions/non_central_f.hpp>
 #include <boost/math/distributions/non_central_t.hpp>
 
 #include <cstdio>
@@ -76,6 +79,45 @@ void Time(benchmark::State& state, const Point& point, Operation operation)
     for (auto _ : state) benchmark::DoNotOptimize(Evaluate(d, operation, point));
 }
 
+// The profile abnormality's range: df1 = k tests, df2 = n - k for n
+// controls, noncentralities up to several hundred; x near the median (the
+// search's root) and in a tail.
+struct F_point {
+    const char* label;
+    long double df1;
+    long double df2;
+    long double ncp;
+    long double x;
+};
+
+const std::vector<F_point> f_points = {
+    {"k4_n24_ncp5", 4, 20, 5, 2.0869565217391304L},
+    {"k10_n100_ncp300", 10, 90, 300, 20},
+    {"k10_n100_ncp300_tail", 10, 90, 300, 60},
+    {"k60_n10000_ncp500", 60, 9940, 500, 9},
+};
+
+using Boost_ncf = boost::math::non_central_f_distribution<long double>;
+
+void Time_f_cdf_ours(benchmark::State& state, const F_point& point)
+{
+    const distrib::tNon_central_f_distribution d(point.df1, point.df2, point.ncp);
+    for (auto _ : state) benchmark::DoNotOptimize(d.Cdf(point.x) + d.Upper_tail(point.x));
+}
+
+void Time_f_cdf_boost(benchmark::State& state, const F_point& point)
+{
+    const Boost_ncf d(point.df1, point.df2, point.ncp);
+    for (auto _ : state) benchmark::DoNotOptimize(cdf(d, point.x) + cdf(complement(d, point.x)));
+}
+
+void Time_f_noncentrality(benchmark::State& state, const F_point& point)
+{
+    const long double q = distrib::tNon_central_f_distribution(point.df1, point.df2, point.ncp).Cdf(point.x);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(distrib::Non_central_f_noncentrality(point.x, point.df1, point.df2, q));
+}
+
 // Collects the time per iteration of every run to print the ratios at the end.
 class Ratio_reporter : public benchmark::ConsoleReporter {
 public:
@@ -88,15 +130,18 @@ public:
 
     void Print_ratios() const
     {
-        std::printf("\n%-12s %-20s %12s %12s %8s\n", "operation", "point", "ours [us]", "Boost [us]", "ratio");
-        for (const char* operation : operation_names) {
-            for (const Point& point : points) {
-                const auto ours = times_.find(std::string(operation) + "/ours/" + point.label);
-                const auto boost = times_.find(std::string(operation) + "/boost/" + point.label);
-                if (ours == times_.end() || boost == times_.end()) continue;
-                std::printf("%-12s %-20s %12.2f %12.2f %8.3f\n", operation, point.label, ours->second / 1000,
-                            boost->second / 1000, ours->second / boost->second);
-            }
+        std::printf("\n%-17s %-22s %12s %12s %8s\n", "operation", "point", "ours [us]", "Boost [us]", "ratio");
+        for (const auto& [name, time] : times_) {
+            const auto ours = name.find("/ours/");
+            if (ours == std::string::npos) continue;
+            const std::string operation = name.substr(0, ours);
+            const std::string label = name.substr(ours + 6);
+            const auto boost = times_.find(operation + "/boost/" + label);
+            if (boost == times_.end())
+                std::printf("%-17s %-22s %12.2f\n", operation.c_str(), label.c_str(), time / 1000);
+            else
+                std::printf("%-17s %-22s %12.2f %12.2f %8.3f\n", operation.c_str(), label.c_str(), time / 1000,
+                            boost->second / 1000, time / boost->second);
         }
     }
 
@@ -114,6 +159,12 @@ void Register_all()
                                          Time<distrib::tNon_central_t_distribution>, point, operation);
             benchmark::RegisterBenchmark((name + "/boost/" + point.label).c_str(), Time<Boost_nct>, point, operation);
         }
+    }
+    for (const F_point& point : f_points) {
+        const std::string label = point.label;
+        benchmark::RegisterBenchmark(("Ncf_both_tails/ours/" + label).c_str(), Time_f_cdf_ours, point);
+        benchmark::RegisterBenchmark(("Ncf_both_tails/boost/" + label).c_str(), Time_f_cdf_boost, point);
+        benchmark::RegisterBenchmark(("Ncf_noncentrality/ours/" + label).c_str(), Time_f_noncentrality, point);
     }
 }
 
