@@ -19,6 +19,8 @@ packages=(
   # The browser page: the core built to WebAssembly (emcc needs acorn from
   # node-acorn), and its tests in headless chromium through Selenium.
   emscripten node-acorn nodejs chromium chromium-driver python3-selenium
+  # The R package (r/): Rcpp glue, testthat tests, the knitr vignette.
+  r-base-dev r-cran-rcpp r-cran-testthat r-cran-knitr r-cran-rmarkdown
 )
 
 missing=()

@@ -1,0 +1,4 @@
+library(testthat)
+library(talvern)
+
+test_check("talvern")

@@ -1,0 +1,50 @@
+# The figures against computations of R's own, where a closed form exists.
+# The statistics agree to rounding; the p values to the present accuracy of
+# the core's t distribution function (about 1e-6 relative in the tails,
+# which is below what any report prints).
+p_tolerance <- 1e-6
+
+test_that("the deficit test is the single-case t test by pt()", {
+  score <- c(61.5, 99, 72, 104.5, 130)
+  got <- deficit(score, mean = 100, sd = 15, n = 20)
+  t <- (score - 100) / (15 * sqrt(21 / 20))
+  expect_equal(got$t, t, tolerance = 1e-14)
+  expect_equal(got$p, pt(t, 19), tolerance = p_tolerance)
+  expect_equal(got$pct, 100 * pt(t, 19), tolerance = p_tolerance)
+  two_sided <- deficit(score, mean = 100, sd = 15, n = 20, alternative = "two.sided")
+  expect_equal(two_sided$p, 2 * pt(-abs(t), 19), tolerance = p_tolerance)
+  greater <- deficit(score, mean = 100, sd = 15, n = 20, alternative = "greater")
+  expect_equal(greater$p, pt(t, 19, lower.tail = FALSE), tolerance = p_tolerance)
+})
+
+test_that("the covariate test is lm()'s prediction with its standard error", {
+  set.seed(1)
+  controls <- data.frame(age = round(rnorm(30, 60, 9)), education = round(rnorm(30, 12, 3)))
+  controls$memory <- 80 - 0.4 * controls$age + 1.1 * controls$education + rnorm(30, 0, 6)
+  patients <- data.frame(memory = c(40, 75, 90), age = c(70, 55, 48), education = c(10, 16, 12))
+  got <- deficit(memory ~ age + education, data = patients, controls = controls)
+  fit <- lm(memory ~ age + education, data = controls)
+  predicted <- predict(fit, newdata = patients, se.fit = TRUE)
+  s <- summary(fit)$sigma
+  t <- (patients$memory - predicted$fit) / sqrt(s^2 + predicted$se.fit^2)
+  expect_equal(got$predicted, unname(predicted$fit), tolerance = 1e-10)
+  expect_equal(got$s, rep(s, 3), tolerance = 1e-10)
+  expect_equal(got$df, rep(fit$df.residual, 3))
+  expect_equal(got$t, unname(t), tolerance = 1e-10)
+  expect_equal(got$p, unname(pt(t, fit$df.residual)), tolerance = p_tolerance)
+})
+
+test_that("raw controls without covariates give the summary figures' test", {
+  controls <- c(81.6, 114.9, 80.1, 107.2, 95, 101.3, 88.8)
+  got <- deficit(c(60, 90), controls = controls)
+  by_figures <- deficit(c(60, 90), mean = mean(controls), sd = sd(controls), n = length(controls))
+  expect_equal(got$t, by_figures$t, tolerance = 1e-14)
+})
+
+test_that("the deficit tests of dissociation() agree with deficit()", {
+  # Below the control means, where the dissociation's one-tailed p is the
+  # deficit's.
+  both <- dissociation(c(61.5, 99), c(88, 64.5), mean_x = 100, sd_x = 15, mean_y = 90, sd_y = 10, r = 0.5, n = 20)
+  expect_identical(both$tX, deficit(c(61.5, 99), mean = 100, sd = 15, n = 20)$t)
+  expect_identical(both$pY, deficit(c(88, 64.5), mean = 90, sd = 10, n = 20)$p)
+})
