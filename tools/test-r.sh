@@ -77,5 +77,6 @@ if grep -Eq '^Status: .*(ERROR|WARNING)' check.log; then
   exit 1
 fi
 grep -q '^Status:' check.log
-# The tests' own summary line, for the CI's reading.
-tail -n 3 talvern.Rcheck/tests/testthat.Rout | grep -E '^\[ FAIL' || true
+# The tests' own summary, as a line "testthat: N passed, N failed, N skipped".
+sed -nE 's/^\[ FAIL ([0-9]+) \| WARN [0-9]+ \| SKIP ([0-9]+) \| PASS ([0-9]+) \]$/testthat: \3 passed, \1 failed, \2 skipped/p' \
+  talvern.Rcheck/tests/testthat.Rout
