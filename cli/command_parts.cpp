@@ -7,9 +7,11 @@
 
 #include "case_fold.h"
 #include "csv_reader.h"
+#include "fault_text.h"
 #include "named_columns.h"
 #include "norms_file.h"
 #include "numbers.h"
+#include "output_file.h"
 #include "progress.h"
 #include "row_errors.h"
 #include "run_time_errors.h"
@@ -49,7 +51,7 @@ std::string Joined(const std::vector<std::string>& names)
 std::ifstream Open_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw Command_error(path + ": " + std::strerror(errno));
+    if (!in) throw Command_error(Input_fault(path, errno));
     return in;
 }
 
@@ -82,13 +84,13 @@ Table_output::Table_output(const std::string& path, std::ostream& out)
     try {
         file = std::make_unique<platform::Replacing_file>(path);
     } catch (const platform::EInOutError& e) {
-        throw Command_error(path + ": " + e.what());
+        throw Command_error(Output_failure(path, e).what());
     }
     sink = [this, path](std::string_view bytes) {
         try {
             file->Write(bytes);
         } catch (const platform::EInOutError& e) {
-            throw Command_error(path + ": " + e.what());
+            throw Command_error(Output_failure(path, e).what());
         }
     };
 }
@@ -99,7 +101,7 @@ void Table_output::Commit()
     try {
         file->Commit();
     } catch (const platform::EInOutError& e) {
-        throw Command_error(file->Path() + ": " + e.what());
+        throw Command_error(Output_failure(file->Path(), e).what());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "bayesian_tests.h"
 #include "command_parts.h"
 #include "numbers.h"
+#include "path_check.h"
 
 namespace cli {
 
@@ -207,6 +208,9 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
         app.parse(argc, argv);
         if (t.control.empty() && t.controls.empty() && t.norms.empty())
             throw CLI::RequiredError("--control, --controls or --norms");
+        Check_inputs_and_outputs({{t.patients, "the patients file"}, {t.controls, "the controls file"},
+                                  {t.norms, "the norms file"}},
+                                 {{t.output.empty() ? "-" : t.output, "-o", "the table"}});
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return Exit_all_computed;

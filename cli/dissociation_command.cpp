@@ -1,6 +1,5 @@
 #include "dissociation_command.h"
 
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "numbers.h"
 #include "ordered_pool.h"
 #include "output_file.h"
+#include "path_check.h"
 #include "patient_file.h"
 #include "raw_controls.h"
 #include "settings.h"
@@ -202,32 +202,14 @@ Control_source Control_of(const Options& options, std::ostream& err)
     return {sample.Texts(), sample.Figures(), options.controls};
 }
 
-// The paths of the run, checked before anything is read or computed: no
-// output may replace an input or the other output, and no output is a
-// folder.
+// The paths of the run, checked before anything is read or computed.
 void Check_paths(const Options& options)
 {
-    std::vector<std::pair<std::string, std::string>> inputs = {{"the patients file", options.patients}};
-    if (!options.controls.empty()) inputs.emplace_back("the controls file", options.controls);
-    const auto same = [](const std::string& a, const std::string& b) {
-        if (a == b || Same_file(a, b)) return true;
-        std::error_code error;
-        const auto first = std::filesystem::weakly_canonical(a, error);
-        if (error) return false;
-        const auto second = std::filesystem::weakly_canonical(b, error);
-        return !error && first == second;
-    };
-    for (const auto& [option, output] : {std::pair{"-o", options.output}, std::pair{"--report", options.report}}) {
-        if (output.empty() || output == "-") continue;
-        if (output.ends_with('/') || std::filesystem::is_directory(output))
-            throw CLI::ValidationError(option, "\"" + output + "\" is a folder; give a file name");
-        for (const auto& [what, input] : inputs)
-            if (input != "-" && same(output, input))
-                throw CLI::ValidationError(option, "\"" + output + "\" is " + what + "; it would be replaced");
-    }
-    if (!options.report.empty() && (options.report == "-" ? options.output.empty() || options.output == "-"
-                                                          : !options.output.empty() && same(options.report, options.output)))
-        throw CLI::ValidationError("--report", "the reports and the table would go to the same place");
+    Check_inputs_and_outputs({{options.patients, "the patients file"},
+                              {options.controls, "the controls file"},
+                              {options.norms, "the norms file"}},
+                             {{options.output.empty() ? "-" : options.output, "-o", "the table"},
+                              {options.report, "--report", "the reports"}});
 }
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, const Environment& env)

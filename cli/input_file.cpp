@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "csv_reader.h"
+#include "fault_text.h"
 
 namespace cli {
 
@@ -31,7 +32,7 @@ protected:
         } while (count < 0 && errno == EINTR);
         // A failed read throws, which the stream turns into its badbit: an
         // error, not the end of the file.
-        if (count < 0) throw std::runtime_error(std::strerror(errno));
+        if (count < 0) throw std::runtime_error(Fault_text(errno));
         if (count == 0) return traits_type::eof();
         setg(block.data(), block.data(), block.data() + count);
         return traits_type::to_int_type(*gptr());
@@ -52,16 +53,16 @@ Input_file::Input_file(const std::string& path)
     // ever; with it the open returns at once and the reads below block as
     // usual once the flag is cleared (no writer: the end of the file).
     descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) Fail(path, std::strerror(errno));
+    if (descriptor < 0) throw Input_error(Input_fault(path, errno));
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int error = errno;
         ::close(descriptor);
-        Fail(path, std::strerror(error));
+        Fail(path, Fault_text(error));
     }
     if (S_ISDIR(status.st_mode)) {
         ::close(descriptor);
-        Fail(path, "a folder, not a CSV file");
+        Fail(path, Fault_text(EISDIR));
     }
     if (S_ISREG(status.st_mode)) size = static_cast<std::uint64_t>(status.st_size);
     const int flags = ::fcntl(descriptor, F_GETFL);
@@ -75,13 +76,6 @@ Input_file::~Input_file()
     stream.reset();
     buffer.reset();
     if (descriptor >= 0) ::close(descriptor);
-}
-
-bool Same_file(const std::string& a, const std::string& b)
-{
-    struct stat first {}, second {};
-    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 } // namespace cli

@@ -30,8 +30,4 @@ private:
     std::unique_ptr<std::istream> stream;
 };
 
-// The two paths name the same existing file (the same device and inode, so
-// also through a link or a second name).
-bool Same_file(const std::string& a, const std::string& b);
-
 } // namespace cli

@@ -1,7 +1,8 @@
 // The command-line program's entry: the desktop program's decimal separator
 // for the reports, progress only when standard error is a terminal,
 // temporary files removed on a signal, and a failing standard output or a
-// lack of memory reported as a failure.
+// lack of memory reported as a failure. No exception leaves main: one that
+// no subcommand expected is reported, with status 1, as the program's own.
 
 #include <clocale>
 #include <iostream>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "locale_separator.h"
+#include "message_text.h"
 #include "program.h"
 #include "signals.h"
 #include "standard_output.h"
@@ -33,6 +35,12 @@ int main(int argc, char* argv[])
     } catch (const std::bad_alloc&) {
         // Caught, so that the temporary files go as the stack unwinds.
         std::cerr << "talvern-cli: out of memory\n";
+        return cli::Exit_failure;
+    } catch (const std::exception& e) {
+        std::cerr << "talvern-cli: " << cli::Escaped(e.what()) << '\n';
+        return cli::Exit_failure;
+    } catch (...) {
+        std::cerr << "talvern-cli: an unexpected failure\n";
         return cli::Exit_failure;
     }
     out.flush();

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "run_time_errors.h"
+#include "fault_text.h"
 #include "standard_output.h"
 
 namespace cli {
@@ -16,11 +16,6 @@ bool Is_standard_output(const std::string& path)
     struct stat named, standard;
     return ::stat(path.c_str(), &named) == 0 && ::fstat(STDOUT_FILENO, &standard) == 0 &&
            named.st_dev == standard.st_dev && named.st_ino == standard.st_ino;
-}
-
-Output_error Error_of(const std::string& path, const platform::EInOutError& e)
-{
-    return Output_error(path + ": " + e.what());
 }
 
 } // namespace
@@ -37,13 +32,13 @@ Output_file::Output_file(const std::string& path, std::ostream& out)
     try {
         file = std::make_unique<platform::Replacing_file>(path);
     } catch (const platform::EInOutError& e) {
-        throw Error_of(path, e);
+        throw Output_failure(path, e);
     }
     sink = [this, path](std::string_view bytes) {
         try {
             file->Write(bytes);
         } catch (const platform::EInOutError& e) {
-            throw Error_of(path, e);
+            throw Output_failure(path, e);
         }
     };
 }
@@ -54,8 +49,13 @@ void Output_file::Commit()
     try {
         file->Commit();
     } catch (const platform::EInOutError& e) {
-        throw Error_of(file->Path(), e);
+        throw Output_failure(file->Path(), e);
     }
+}
+
+Output_error Output_failure(const std::string& path, const platform::EInOutError& e)
+{
+    return Output_error(e.System_error ? Output_fault(path, e.System_error) : path + ": " + e.what());
 }
 
 void Check_written(std::ostream& out)

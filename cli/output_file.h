@@ -12,6 +12,7 @@
 #include <string>
 
 #include "replacing_file.h"
+#include "run_time_errors.h"
 #include "table.h"
 
 namespace cli {
@@ -38,6 +39,9 @@ public:
 private:
     std::unique_ptr<platform::Replacing_file> file;
 };
+
+// The error for a failed write of path, in the command line's words.
+Output_error Output_failure(const std::string& path, const platform::EInOutError& e);
 
 // Standard output flushed. Throws Output_error when any of it failed.
 void Check_written(std::ostream& out);

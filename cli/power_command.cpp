@@ -12,6 +12,7 @@
 #include "csv_reader.h"
 #include "numbers.h"
 #include "output_file.h"
+#include "path_check.h"
 #include "power_exact.h"
 #include "power_simulation.h"
 #include "progress.h"
@@ -546,6 +547,7 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
         for (const char* name : {"--covariate", "--covariate-r", "--case-covariate"})
             if (!analysis::Has_covariate(test) && app.count(name) > 0)
                 throw CLI::ValidationError(name, "only btd-cov takes it");
+        Check_inputs_and_outputs({}, {{o.output.empty() ? "-" : o.output, "-o", "the table"}});
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return Exit_all_computed;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "fault_text.h"
 #include "file_writer.h"
 
 namespace cli {
@@ -36,7 +37,7 @@ int Descriptor_buffer::sync() { return Flush(); }
 std::string Failure_of(const std::ostream& out)
 {
     const auto* buffer = dynamic_cast<const Descriptor_buffer*>(out.rdbuf());
-    return buffer && buffer->Error() != 0 ? std::strerror(buffer->Error()) : "the write failed";
+    return buffer && buffer->Error() != 0 ? Fault_text(buffer->Error()) : "the write failed";
 }
 
 } // namespace cli

@@ -136,9 +136,10 @@ void Replacing_file::Create_temporary()
     // A name of our own beside the destination (a rename works only within
     // one file system); O_EXCL never takes over another writer's file. The
     // mode leaves the permissions to the umask, as a plain create does.
+    const std::string prefix = Temporary_prefix(replaced_path);
+    Remove_stale_temporary_files(prefix);
     for (;;) {
-        temporary_path =
-            replaced_path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(temporary_counter++);
+        temporary_path = Temporary_name(prefix, ::getpid(), temporary_counter++);
         // Registered before it exists, so that a signal at any moment finds
         // it; a file of that name left by an earlier process may go too.
         temporary_slot = Register_temporary_file(temporary_path);

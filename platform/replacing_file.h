@@ -3,7 +3,9 @@
 // writer says it is complete: the pieces go to a temporary file beside the
 // destination, and Commit renames it into place. A run that fails before
 // Commit leaves the destination as it was and no temporary file behind; a
-// signal handler can remove the temporary file too (temporary_files.h).
+// signal handler can remove the temporary file too (temporary_files.h), and
+// what a writer killed outright left beside the destination goes when the
+// next writer of it starts.
 //
 // Only a regular file or a new name is ever replaced:
 // - a device, a named pipe or a socket at the destination is written to

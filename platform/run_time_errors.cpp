@@ -21,13 +21,13 @@ EInOutError File_error(int errno_value)
     case EPERM:
     case EROFS:
     case ETXTBSY:
-        return EInOutError(Access_denied_code, "File access denied");
+        return EInOutError(Access_denied_code, "File access denied", errno_value);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return EInOutError(Disk_full_code, "Disk full");
+        return EInOutError(Disk_full_code, "Disk full", errno_value);
     default:
-        return EInOutError(errno_value, "I/O error " + std::to_string(errno_value));
+        return EInOutError(errno_value, "I/O error " + std::to_string(errno_value), errno_value);
     }
 }
 

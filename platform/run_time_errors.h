@@ -12,8 +12,14 @@ namespace platform {
 
 class EInOutError : public std::runtime_error {
 public:
-    EInOutError(int error_code, const std::string& message) : std::runtime_error(message), Error_code(error_code) {}
+    EInOutError(int error_code, const std::string& message, int system_error = 0)
+        : std::runtime_error(message), Error_code(error_code), System_error(system_error)
+    {
+    }
     int Error_code;
+    // The errno value behind a failed file operation, or 0: the command line
+    // words the fault itself, where the desktop shows the fixed text.
+    int System_error;
 };
 
 // The error for a failed file operation, from the system's errno value:

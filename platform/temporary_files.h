@@ -17,4 +17,19 @@ void Forget_temporary_file(int slot);
 // Unlinks every registered file. Async-signal-safe; the slots stay taken.
 void Remove_temporary_files_now() noexcept;
 
+// The temporary files of a destination are named PREFIX PID-N: PREFIX is
+// the destination's path with ".tmp-" added, its last name cut short where
+// needed so that the whole temporary name stays within the file system's
+// limit on one name, PID is the writing process and N counts its files.
+std::string Temporary_prefix(const std::string& destination);
+std::string Temporary_name(const std::string& prefix, long pid, unsigned number);
+
+// Removes what a writer killed outright (SIGKILL, a power cut) left behind:
+// the files PREFIX PID-N of this user whose process no longer exists. A
+// process that exists, or that this user may not signal, keeps its files.
+// Processes are known on this machine and in this process namespace only,
+// so a folder that writers of other machines share may lose a live file;
+// that writer's rename then fails and its destination stays as it was.
+void Remove_stale_temporary_files(const std::string& prefix);
+
 } // namespace platform

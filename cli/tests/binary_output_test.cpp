@@ -97,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         Device_case{"reports_to_the_null_device", "\"$CLI\" " + Control + " --report /dev/null p.csv", 0, ""},
         Device_case{"table_to_a_link_to_the_null_device", "\"$CLI\" " + Control + " -o null-link p.csv", 0, ""},
         Device_case{"table_to_a_full_device", "\"$CLI\" " + Control + " -o /dev/full p.csv", 1,
-                    "/dev/full: Disk full"},
+                    "/dev/full: no space left on the disk"},
         Device_case{"reports_to_a_full_device", "\"$CLI\" " + Control + " --report /dev/full -o /dev/null p.csv", 1,
-                    "/dev/full: Disk full"},
+                    "/dev/full: no space left on the disk"},
         Device_case{"standard_output_to_a_full_device", "\"$CLI\" " + Control + " p.csv >/dev/full", 1,
-                    "standard output: No space left on device"},
+                    "standard output: no space left on the disk"},
         Device_case{"help_to_a_full_device", "\"$CLI\" --help >/dev/full", 1,
-                    "standard output: No space left on device"},
+                    "standard output: no space left on the disk"},
         // Standard output sent to a file: the reports join the table there
         // instead of replacing the file under it.
         Device_case{"reports_to_standard_output_in_a_file",
@@ -141,7 +141,7 @@ TEST(Binary_output, aClosedPipeFailsTheRunUnlessItsSignalEndsIt)
         std::string message;
     } cases[] = {
         {"SIGPIPE ignored", "trap '' PIPE; { \"$CLI\" " + Control + " p.csv; echo $? >status; } | true", 1,
-         "standard output: Broken pipe"},
+         "standard output: the program reading the pipe has ended"},
         {"reader gone", "{ \"$CLI\" " + Control + " p.csv; echo $? >status; } | head -c 10 >head.txt", 128 + SIGPIPE,
          ""},
     };

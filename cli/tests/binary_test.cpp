@@ -122,11 +122,11 @@ TEST(Binary, AFailedWriteLeavesNoHalfFile)
     folder.Write("p.csv", patients);
     folder.Write("out.csv", "old table");
     // A file size limit of a few kilobytes: the write fails with EFBIG (the
-    // ignored signal lets the program see the error), reported as a full disk.
+    // ignored signal lets the program see the error), reported in words.
     const auto run =
         Run_binary(folder, "--control 100,15,100,15,.5,20 -o out.csv --report r.txt p.csv", "trap '' XFSZ; ulimit -f 8;");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(": Disk full"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(": the file would exceed the largest size allowed"), std::string::npos) << run.err;
     EXPECT_EQ(Read_bytes(folder / "out.csv"), "old table");
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"out.csv", "p.csv"}));
 }

@@ -263,7 +263,7 @@ TEST(Power_command, OutputFileAppearsOnlyWhenTheRunSucceeds)
 
     const auto failed = Run_power({"--test", "td", "--case", "-2", "--n", "10", "-o", folder / "no/power.csv"});
     EXPECT_EQ(failed.status, cli::Exit_failure);
-    EXPECT_NE(failed.err.find("no/power.csv: I/O error 2"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("no/power.csv: no such folder"), std::string::npos) << failed.err;
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"power.csv"});
 }
 
