@@ -60,6 +60,17 @@ std::string Correlation_matrix_problem(const Matrix& r)
     return {};
 }
 
+Control_summary Summary_of_two(int n, double mean0, double sd0, double mean1, double sd1, double r)
+{
+    Control_summary summary;
+    summary.n = n;
+    summary.means = {mean0, mean1};
+    summary.sds = {sd0, sd1};
+    summary.correlations = Matrix::Identity(2);
+    summary.correlations(0, 1) = summary.correlations(1, 0) = r;
+    return summary;
+}
+
 Control_summary Summary_of_rows(const std::vector<Vector>& rows)
 {
     Control_summary summary;

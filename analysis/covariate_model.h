@@ -50,6 +50,9 @@ struct Control_summary {
     int Variables() const { return static_cast<int>(means.size()); }
 };
 
+// The summary of two variables given by their figures (no ranges).
+Control_summary Summary_of_two(int n, double mean0, double sd0, double mean1, double sd1, double r);
+
 // What is wrong with a correlation matrix, or the empty text when it is one:
 // square, finite, symmetric, unit diagonal, positive definite.
 std::string Correlation_matrix_problem(const Matrix& r);

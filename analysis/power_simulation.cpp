@@ -123,12 +123,7 @@ std::uint64_t Draw_seed(Random_draws& random) { return static_cast<std::uint64_t
 // the deficit analysis fits it from a control sample's summary figures.
 Covariate_model Covariate_model_of(const Control_sample& c)
 {
-    Control_summary summary;
-    summary.n = c.n;
-    summary.means = {c.mX, c.mY};
-    summary.sds = {c.sX, c.sY};
-    summary.correlations = Matrix::Identity(2);
-    summary.correlations(0, 1) = summary.correlations(1, 0) = c.r;
+    const Control_summary summary = Summary_of_two(c.n, c.mX, c.sX, c.mY, c.sY, c.r);
     try {
         Check_summary(summary);
         return Fit_covariate_model(summary, 0, {1});
