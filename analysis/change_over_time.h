@@ -145,7 +145,8 @@ struct Change_over_time {
     const Reliable_change& Index(Change_index index) const;
 };
 
-// The first fault of the inputs, or nothing.
+// The first fault of the inputs, or nothing. Without a reliability of its
+// own, r is the indices' reliability, so an r of 0 or below is refused too.
 std::optional<Change_refusal> Change_problem(const Change_controls& controls, const Change_scores& patient,
                                              const Change_options& options = {});
 // The controls' summary figures from raw scores (SDs on n - 1); throws
@@ -160,8 +161,9 @@ Change_over_time Change_test(const std::vector<Change_scores>& controls, const C
                              const Change_options& options = {});
 
 // The Bayesian route: the Bayesian covariate deficit test of the retest with
-// the baseline as covariate. Also throws EBayesian_argument_error for draws
-// outside 1 to Max_draws.
+// the baseline as covariate. Refuses as Change_test does, but for the
+// reliability, which it does not use; also throws EBayesian_argument_error
+// for draws outside 1 to Max_draws.
 Bayesian_covariate_deficit Bayesian_change_test(const Change_controls& controls, const Change_scores& patient,
                                                 const Test_options& test, const Draw_options& draws);
 Bayesian_covariate_deficit Bayesian_change_test(const std::vector<Change_scores>& controls,

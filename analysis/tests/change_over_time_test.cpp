@@ -206,6 +206,14 @@ TEST(Change_test, BayesianRouteIsTheBayesianCovariateDeficitTest)
     // Raw controls take the same route.
     const auto raw = analysis::Bayesian_change_test(Raw_controls, Raw_patient, {}, draws);
     EXPECT_NEAR(raw.z.value, analysis::Change_test(Raw_controls, Raw_patient).z, 1e-12);
+    // It needs no reliability, so a negative r is no fault here; too few
+    // controls are.
+    Change_controls negative = controls;
+    negative.r = -0.25;
+    EXPECT_NO_THROW(analysis::Bayesian_change_test(negative, patient, {}, draws));
+    Change_controls three = controls;
+    three.n = 3;
+    EXPECT_THROW(analysis::Bayesian_change_test(three, patient, {}, draws), analysis::EChange_refused);
 }
 
 // ---- Refusals
