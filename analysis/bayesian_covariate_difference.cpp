@@ -88,7 +88,7 @@ Bayesian_difference Bayesian_covariate_difference_test(const Two_task_model& mod
     const double side = sample_zdcc < 0 ? 1 : -1;
     const long long max_tries = static_cast<long long>(draws.draws) * Max_tries_per_draw;
 
-    Random_draws random(draws.seed);
+    Random_draws random(draws.seed, Draw_stream::difference);
     std::vector<double> zdcc;
     zdcc.reserve(static_cast<size_t>(draws.draws));
     double tail_sum = 0;

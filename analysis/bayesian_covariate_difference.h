@@ -41,8 +41,9 @@ struct Two_task_model {
 
 Two_task_model Fit_two_tasks(const Control_summary& summary, int task_x, int task_y, const std::vector<int>& covariates);
 
-// The patient's scores x0 and y0 and covariates. The result's p is the
-// two-tailed p. Throws EBayesian_argument_error for draws outside 1 to
+// The patient's scores x0 and y0 and covariates. The draws come from the
+// seed's difference stream (Draw_stream::difference), as in the test without
+// covariates. The result's p is the two-tailed p. Throws EBayesian_argument_error for draws outside 1 to
 // Max_draws or too few controls for the prior (m + 2 standard, m + 4
 // calibrated), ECovariate_model_error for values that are not finite.
 Bayesian_difference Bayesian_covariate_difference_test(const Two_task_model& model, double x0, double y0,

@@ -105,6 +105,32 @@ void Table_output::Commit()
     }
 }
 
+void Add_patient_file_options(CLI::App& app, std::string& decimal, std::string& id_column,
+                              std::string& patient_columns, const std::string& columns_type,
+                              const std::string& columns_help)
+{
+    app.add_option("--decimal", decimal,
+                   "The decimal separator of the input files: point or comma; default: a point in comma-separated "
+                   "files, either in others (a cell such as 1.250 is then refused as ambiguous)")
+        ->type_name("MARK")
+        ->check(CLI::IsMember({"point", "comma"}));
+    auto* id = app.add_option("--id-column", id_column,
+                              "The patients' id column by name (e.g. --id-column VPNr); default: id if the file has "
+                              "it, otherwise the data row's number")
+                   ->type_name("ID");
+    auto* columns = app.add_option("--patient-columns", patient_columns,
+                                   "The patients file's columns by name: " + columns_help +
+                                       " (e.g. --patient-columns " + columns_type + ")")
+                        ->type_name(columns_type);
+    id->excludes(columns);
+}
+
+std::optional<Decimal_mark> Decimal_of(const std::string& text)
+{
+    if (text.empty()) return std::nullopt;
+    return text == "comma" ? Decimal_mark::comma : Decimal_mark::point;
+}
+
 CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest)
 {
     return CLI::Validator(
@@ -149,6 +175,62 @@ std::string Alternative_name(analysis::Alternative alternative)
     return "less";
 }
 
+analysis::Control_summary Summary_of_norms(const std::string& path, const std::vector<std::string>& names)
+{
+    std::ifstream in = Open_file(path);
+    Named_summary norms;
+    try {
+        norms = Read_norms(in, path);
+    } catch (const Input_error& e) {
+        throw Command_error(e.what());
+    }
+    // The variables asked for, in their order.
+    std::vector<int> picked;
+    for (const auto& name : names) {
+        const auto index = norms.Index(name);
+        if (!index) throw Command_error(path + ": no variable \"" + name + "\" in the norms");
+        picked.push_back(*index);
+    }
+    analysis::Control_summary s;
+    const int p = static_cast<int>(picked.size());
+    s.n = norms.summary.n;
+    s.correlations = analysis::Matrix(p, p);
+    for (int i = 0; i < p; ++i) {
+        s.means.push_back(norms.summary.means[picked[i]]);
+        s.sds.push_back(norms.summary.sds[picked[i]]);
+        for (int j = 0; j < p; ++j) s.correlations(i, j) = norms.summary.correlations(picked[i], picked[j]);
+    }
+    return s;
+}
+
+Patient_columns_named Patient_columns_of(const std::string& id_column, const std::string& patient_columns,
+                                         const std::vector<std::string>& variables, const std::string& what)
+{
+    Patient_columns_named named{Trimmed(id_column), variables};
+    if (!patient_columns.empty()) {
+        const auto names = Names_of(patient_columns);
+        bool empty = names.size() != variables.size() + 1;
+        for (const auto& name : names) empty = empty || name.empty();
+        if (empty) {
+            const char* const counts[] = {"one", "two", "three", "four", "five"};
+            const size_t count = variables.size() + 1;
+            throw CLI::ValidationError("--patient-columns", std::string(count <= 5 ? counts[count - 1] : "") +
+                                                               (count <= 5 ? "" : std::to_string(count)) +
+                                                               " column names are needed (" + what + ")");
+        }
+        named.id = names[0];
+        named.variables.assign(names.begin() + 1, names.end());
+    }
+    std::vector<std::string> all = named.variables;
+    if (!named.id.empty()) all.push_back(named.id);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (Lower_case(all[i]) == Lower_case(all[j]))
+                throw CLI::ValidationError("--patient-columns",
+                                           "the patients' column \"" + all[i] + "\" is named twice");
+    return named;
+}
+
 Covariate_controls Load_covariate_controls(const Control_source_options& source,
                                            const std::vector<std::string>& tasks,
                                            const std::vector<std::string>& covariates, std::ostream& err)
@@ -174,7 +256,7 @@ Covariate_controls Load_covariate_controls(const Control_source_options& source,
         std::ifstream in = Open_file(source.controls);
         Raw_rows raw;
         try {
-            raw = Read_raw_rows(in, source.controls, names);
+            raw = Read_raw_rows(in, source.controls, names, nullptr, source.decimal);
         } catch (const Input_error& e) {
             throw Command_error(e.what());
         } catch (const Csv_error& e) {
@@ -186,29 +268,7 @@ Covariate_controls Load_covariate_controls(const Control_source_options& source,
         controls.summary = analysis::Summary_of_rows(raw.rows);
     } else {
         where = source.norms;
-        std::ifstream in = Open_file(source.norms);
-        Named_summary norms;
-        try {
-            norms = Read_norms(in, source.norms);
-        } catch (const Input_error& e) {
-            throw Command_error(e.what());
-        }
-        // The variables asked for, in their order.
-        std::vector<int> picked;
-        for (const auto& name : names) {
-            const auto index = norms.Index(name);
-            if (!index) throw Command_error(source.norms + ": no variable \"" + name + "\" in the norms");
-            picked.push_back(*index);
-        }
-        analysis::Control_summary& s = controls.summary;
-        const int p = static_cast<int>(picked.size());
-        s.n = norms.summary.n;
-        s.correlations = analysis::Matrix(p, p);
-        for (int i = 0; i < p; ++i) {
-            s.means.push_back(norms.summary.means[picked[i]]);
-            s.sds.push_back(norms.summary.sds[picked[i]]);
-            for (int j = 0; j < p; ++j) s.correlations(i, j) = norms.summary.correlations(picked[i], picked[j]);
-        }
+        controls.summary = Summary_of_norms(source.norms, names);
     }
     try {
         analysis::Check_summary(controls.summary);
@@ -236,7 +296,7 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
     Progress progress(err, env.show_progress, File_size(table.patients));
     long failed = 0;
     try {
-        Patient_rows patients(in, table.patients, table.names);
+        Patient_rows patients(in, table.patients, table.names, nullptr, table.decimal, table.id);
         writer->Begin_columns(table.columns, table.json_members);
         while (patients.Next()) {
             if (!patients.Note().empty()) err << patients.Note() << '\n';

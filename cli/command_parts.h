@@ -18,6 +18,7 @@
 
 #include "covariate_model.h"
 #include "named_columns.h"
+#include "number_grammar.h"
 #include "program.h"
 #include "replacing_file.h"
 #include "table.h"
@@ -50,6 +51,14 @@ private:
     std::unique_ptr<platform::Replacing_file> file;
 };
 
+// --decimal point|comma, --id-column NAME and --patient-columns LIST, alike
+// in every subcommand that reads a patients file; the texts as typed.
+void Add_patient_file_options(CLI::App& app, std::string& decimal, std::string& id_column,
+                              std::string& patient_columns, const std::string& columns_type,
+                              const std::string& columns_help);
+// --decimal's text as a mark; nothing when not given.
+std::optional<Decimal_mark> Decimal_of(const std::string& text);
+
 // Validators of option texts.
 CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest);
 CLI::Validator Number_from(double smallest, double largest);
@@ -63,7 +72,25 @@ struct Control_source_options {
     std::string control;  // --control MEAN,SD,N (one task, no covariates)
     std::string controls; // --controls FILE of raw scores
     std::string norms;    // --norms FILE.json
+    std::optional<Decimal_mark> decimal; // of --controls
 };
+
+// The summary figures of the named variables, in their order, from a norms
+// file. Throws Command_error.
+analysis::Control_summary Summary_of_norms(const std::string& path, const std::vector<std::string>& names);
+
+// The patients' columns: the id (empty: "id" when the file has one) and the
+// columns of the variables, in their order.
+struct Patient_columns_named {
+    std::string id;
+    std::vector<std::string> variables;
+};
+
+// From --id-column and --patient-columns ID,VARIABLE... as typed (empty when
+// not given); without --patient-columns the variables' own names. Throws
+// CLI::ValidationError for a list of another length or a column named twice.
+Patient_columns_named Patient_columns_of(const std::string& id_column, const std::string& patient_columns,
+                                         const std::vector<std::string>& variables, const std::string& what);
 
 // The control sample over the tasks and then the covariates, in that order.
 struct Covariate_controls {
@@ -87,6 +114,8 @@ analysis::Covariate_model Fit_task(const Covariate_controls& controls, int task)
 struct Patient_table {
     std::string patients;             // the file
     std::vector<std::string> names;   // its columns read, in order
+    std::string id;                   // its id column; empty: "id" if it has one
+    std::optional<Decimal_mark> decimal;
     std::vector<std::string> columns; // of the table
     std::string json_members;         // see Table_writer::Begin_columns
     Table_format format = Table_format::csv;

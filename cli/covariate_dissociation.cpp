@@ -5,6 +5,7 @@
 #include "bayesian_covariate_deficit.h"
 #include "bayesian_covariate_difference.h"
 #include "covariate_deficit_test.h"
+#include "random_draws.h"
 
 namespace cli {
 
@@ -13,18 +14,6 @@ namespace {
 using analysis::Alternative;
 
 constexpr double Alpha = 0.05;
-
-// Independent streams for the three Bayesian tests of a row, derived from
-// the seed by the finalizer of the splitmix64 generator: streams 1 and 2 for
-// the deficit tests on X and Y, 0 (the seed itself) for the difference test.
-std::uint64_t Stream_seed(std::uint64_t seed, std::uint64_t stream)
-{
-    if (stream == 0) return seed;
-    std::uint64_t z = seed + stream * 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
 
 // The patient's own side: a one-tailed p as the dissociation table gives it.
 Alternative Side_of(double score, double predicted) { return score < predicted ? Alternative::less : Alternative::greater; }
@@ -44,10 +33,13 @@ Row Compute_row(const analysis::Two_task_model& model, double x0, double y0, con
     row.x = analysis::Covariate_deficit_test(model.x, x0, covariates, side_x);
     row.y = analysis::Covariate_deficit_test(model.y, y0, covariates, side_y);
     if (extras) {
+        // Each test on its own stream of the seed, numbered as in the
+        // dissociation without covariates; the deficit test draws from the
+        // seed it is given, which for X is the seed itself.
         analysis::Draw_options stream = *extras;
-        stream.seed = Stream_seed(extras->seed, 1);
+        stream.seed = analysis::Stream_seed(extras->seed, analysis::Draw_stream::deficit_x);
         row.bayes_x = analysis::Bayesian_covariate_deficit_test(model.x, x0, covariates, side_x, stream);
-        stream.seed = Stream_seed(extras->seed, 2);
+        stream.seed = analysis::Stream_seed(extras->seed, analysis::Draw_stream::deficit_y);
         row.bayes_y = analysis::Bayesian_covariate_deficit_test(model.y, y0, covariates, side_y, stream);
         row.difference = analysis::Bayesian_covariate_difference_test(model, x0, y0, covariates, *extras);
     }
@@ -71,9 +63,24 @@ void Add_estimate(std::vector<Cell>& cells, const analysis::Interval_estimate& e
     cells.insert(cells.end(), {e.value, e.lower, e.upper});
 }
 
+// The table's columns: those of the dissociation without covariates, and a
+// note before error that says why some of them stay empty.
+std::vector<std::string> Columns(bool extras)
+{
+    std::vector<std::string> names = Column_names(extras);
+    names.insert(names.end() - 1, "note");
+    return names;
+}
+
+std::string Note(bool extras)
+{
+    const std::string difference = "no classical difference test with covariates (test to pct_hi empty)";
+    return extras ? difference : difference + "; the verdict needs the Bayesian difference test of --extras";
+}
+
 std::vector<Cell> Row_cells(const std::string& id, const Row* row, const std::string& error, bool extras)
 {
-    const size_t columns = Column_names(extras).size();
+    const size_t columns = Columns(extras).size();
     std::vector<Cell> cells = {id};
     if (!row) {
         cells.resize(columns);
@@ -100,6 +107,7 @@ std::vector<Cell> Row_cells(const std::string& id, const Row* row, const std::st
         cells.emplace_back(d.draws);
         cells.emplace_back(d.seed);
     }
+    cells.emplace_back(Note(extras));
     cells.emplace_back(std::monostate());
     return cells;
 }
@@ -134,9 +142,10 @@ int Run_covariate_dissociation(const Covariate_dissociation_options& options, st
 
     Patient_table table;
     table.patients = options.patients;
-    table.names = options.tasks;
-    table.names.insert(table.names.end(), options.covariates.begin(), options.covariates.end());
-    table.columns = Column_names(options.extras.has_value());
+    table.names = options.patient_columns.variables;
+    table.id = options.patient_columns.id;
+    table.decimal = options.source.decimal;
+    table.columns = Columns(options.extras.has_value());
     table.json_members = Json_members(options, model.x.n);
     table.format = options.format;
     table.output = options.output;

@@ -5,7 +5,8 @@
 // Bayesian standardized difference test with covariates. There is no
 // classical difference test with covariates: its columns stay empty, and the
 // verdict applies the usual criteria to the covariate-adjusted tests (so it
-// needs the extras' difference test, and is empty without them).
+// needs the extras' difference test, and is empty without them); the
+// column note, before error, says so in each computed row.
 
 #include <optional>
 #include <ostream>
@@ -23,6 +24,7 @@ struct Covariate_dissociation_options {
     Control_source_options source; // --controls or --norms
     std::vector<std::string> tasks = {"x", "y"};
     std::vector<std::string> covariates;
+    Patient_columns_named patient_columns; // of the tasks and the covariates
     std::optional<analysis::Draw_options> extras;
     Table_format format = Table_format::csv;
     std::string output;

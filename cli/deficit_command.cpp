@@ -21,8 +21,10 @@ const char* const Examples = R"(Examples:
   talvern-cli deficit --control 10,2,30 --task errors --alternative greater patients.csv
 
 patients.csv has a header row with the task's column (named by --task,
-default x), the covariates' columns and an optional id. --norms is a JSON
-file of summary figures:
+default x), the covariates' columns and an optional id, or the columns named
+by --patient-columns ID,TASK[,COVARIATE...]; --id-column names the id alone.
+p is the tail that --alternative names; the dissociation table's pX is the
+tail on the side of the score. --norms is a JSON file of summary figures:
   {"n": 160, "variables": [{"name": "memory", "mean": 41.3, "sd": 13.2},
                            {"name": "age", "mean": 63.8, "sd": 8.42}],
    "correlations": [[1, -0.58], [-0.58, 1]]}
@@ -34,6 +36,7 @@ written).)";
 struct Texts {
     std::string patients, control, controls, norms, task = "x", covariates, alternative = "less", level = "0.95";
     std::string format = "csv", output;
+    std::string decimal, id_column, patient_columns;
     bool bayes = false;
     std::string draws = std::to_string(analysis::Default_draws);
     std::string seed = std::to_string(analysis::Default_seed);
@@ -45,6 +48,7 @@ struct Deficit_options {
     Control_source_options source;
     std::string task;
     std::vector<std::string> covariates;
+    Patient_columns_named patient_columns;
     analysis::Test_options test;
     std::optional<analysis::Draw_options> bayes;
     Table_format format = Table_format::csv;
@@ -55,9 +59,12 @@ Deficit_options Typed(const Texts& t)
 {
     Deficit_options options;
     options.patients = t.patients;
-    options.source = {t.control, t.controls, t.norms};
+    options.source = {t.control, t.controls, t.norms, Decimal_of(t.decimal)};
     options.task = Trimmed(t.task);
     options.covariates = Names_of(t.covariates);
+    std::vector<std::string> variables = {options.task};
+    variables.insert(variables.end(), options.covariates.begin(), options.covariates.end());
+    options.patient_columns = Patient_columns_of(t.id_column, t.patient_columns, variables, "ID,TASK[,COVARIATE...]");
     options.test = {Alternative_of(t.alternative), Parse_number(t.level).value()};
     if (t.bayes) {
         analysis::Draw_options draws;
@@ -129,8 +136,9 @@ int Run(const Deficit_options& options, std::ostream& out, std::ostream& err, co
 
     Patient_table table;
     table.patients = options.patients;
-    table.names = {options.task};
-    table.names.insert(table.names.end(), options.covariates.begin(), options.covariates.end());
+    table.names = options.patient_columns.variables;
+    table.id = options.patient_columns.id;
+    table.decimal = options.source.decimal;
     table.columns = Columns(options.bayes.has_value());
     table.json_members = Json_members(options, model);
     table.format = options.format;
@@ -193,6 +201,8 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
         ->type_name("FORMAT")
         ->check(CLI::IsMember({"csv", "json"}));
     app.add_option("-o,--output", t.output, "Table file (default: standard output)")->type_name("FILE");
+    Add_patient_file_options(app, t.decimal, t.id_column, t.patient_columns, "ID,TASK[,COVARIATE...]",
+                             "the id, the task and the covariates, in the order of --covariates");
     auto* bayes = app.add_flag("--bayes", t.bayes, "Add the Bayesian test (columns b_p ... seed)");
     app.add_option("--draws", t.draws,
                    "Draws of the Bayesian test, 1 to " + std::to_string(analysis::Max_draws) + " (default " +
@@ -204,6 +214,7 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
         ->type_name("N")
         ->check(Whole_number_from(0, std::numeric_limits<std::uint64_t>::max()))
         ->needs(bayes);
+    Deficit_options options;
     try {
         app.parse(argc, argv);
         if (t.control.empty() && t.controls.empty() && t.norms.empty())
@@ -211,6 +222,7 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
         Check_inputs_and_outputs({{t.patients, "the patients file"}, {t.controls, "the controls file"},
                                   {t.norms, "the norms file"}},
                                  {{t.output.empty() ? "-" : t.output, "-o", "the table"}});
+        options = Typed(t);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
         return Exit_all_computed;
@@ -219,7 +231,7 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
         return Exit_failure;
     }
     try {
-        return Run(Typed(t), out, err, env);
+        return Run(options, out, err, env);
     } catch (const Command_error& e) {
         err << e.what() << '\n';
     }

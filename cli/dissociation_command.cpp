@@ -1,5 +1,6 @@
 #include "dissociation_command.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -65,9 +66,6 @@ Exit status: 0 every row computed, 2 some rows failed (their reason in the
 column error), 1 a usage error, a file error or a bad control sample (nothing
 written).)";
 
-// More threads than this only cost memory.
-constexpr std::uint64_t Max_threads = 1024;
-
 // The options as the program uses them, converted once while parsing.
 struct Options {
     std::string patients; // a path, or "-" for standard input
@@ -75,6 +73,8 @@ struct Options {
     std::string controls;
     std::optional<std::pair<std::string, std::string>> columns;
     std::optional<std::array<std::string, 3>> patient_columns;
+    // As typed; patient_columns and decimal are made from them.
+    std::string decimal_text, id_column, patient_columns_text;
     analysis::Difference_test test = analysis::Difference_test::revised_standardized;
     Table_format format = Table_format::csv;
     Csv_style csv_style = Csv_style::rfc4180;
@@ -91,9 +91,12 @@ struct Options {
     std::string covariates;
 };
 
-bool With_covariates(const Options& options)
+bool With_covariates(const Options& options) { return !options.covariates.empty(); }
+
+// The two tasks' names: --tasks, else x and y.
+std::vector<std::string> Tasks_of(const Options& options)
 {
-    return !options.norms.empty() || !options.tasks.empty() || !options.covariates.empty();
+    return options.tasks.empty() ? std::vector<std::string>{"x", "y"} : Names_of(options.tasks);
 }
 
 // The draws of the extras, when asked for.
@@ -107,9 +110,13 @@ Covariate_dissociation_options Covariate_options_of(const Options& options)
 {
     Covariate_dissociation_options typed;
     typed.patients = options.patients;
-    typed.source = {{}, options.controls, options.norms};
-    if (!options.tasks.empty()) typed.tasks = Names_of(options.tasks);
+    typed.source = {{}, options.controls, options.norms, options.decimal};
+    typed.tasks = Tasks_of(options);
     typed.covariates = Names_of(options.covariates);
+    std::vector<std::string> variables = typed.tasks;
+    variables.insert(variables.end(), typed.covariates.begin(), typed.covariates.end());
+    typed.patient_columns = Patient_columns_of(options.id_column, options.patient_columns_text, variables,
+                                               "ID,X,Y,COVARIATE...");
     typed.extras = Extras_of(options);
     typed.format = options.format;
     typed.output = options.output;
@@ -176,10 +183,41 @@ std::string Figure_rule(int figure)
     return name + " is not a number";
 }
 
+// A mirrored task's control mean changes sign, and so does the correlation
+// when only one task is mirrored.
+template <class Sample>
+void Mirror_means(Sample& sample, Higher_is_worse mirrored)
+{
+    if (mirrored.x) sample.mX = -sample.mX;
+    if (mirrored.y) sample.mY = -sample.mY;
+    if (mirrored.x != mirrored.y) sample.r = -sample.r;
+}
+
+// The two tasks' figures from a norms file, in full precision as from raw
+// scores.
+analysis::Control_sample Norms_sample(const Options& options)
+{
+    const analysis::Control_summary summary = Summary_of_norms(options.norms, Tasks_of(options));
+    analysis::Control_sample sample;
+    sample.mX = summary.means[0];
+    sample.sX = summary.sds[0];
+    sample.mY = summary.means[1];
+    sample.sY = summary.sds[1];
+    sample.r = summary.correlations(0, 1);
+    sample.sample_size = summary.n;
+    sample.n = summary.n;
+    return sample;
+}
+
 Control_source Control_of(const Options& options, std::ostream& err)
 {
     if (options.control)
         return {Mirrored(Typed_figures(*options.control), options.higher_is_worse), std::nullopt, "--control"};
+    if (!options.norms.empty()) {
+        analysis::Control_sample sample = Norms_sample(options);
+        Mirror_means(sample, options.higher_is_worse);
+        return {Texts_of(sample), sample, options.norms};
+    }
     Input_file file(options.controls);
     Raw_controls_options reading;
     reading.columns = options.columns;
@@ -195,10 +233,7 @@ Control_source Control_of(const Options& options, std::ostream& err)
                    sample.x_name + "\" and \"" + sample.y_name + "\"; " + std::to_string(sample.dropped) +
                    (sample.dropped == 1 ? " row" : " rows") + " dropped for a missing value")
         << '\n';
-    const Higher_is_worse mirrored = options.higher_is_worse;
-    if (mirrored.x) sample.mX = -sample.mX;
-    if (mirrored.y) sample.mY = -sample.mY;
-    if (mirrored.x != mirrored.y) sample.r = -sample.r;
+    Mirror_means(sample, options.higher_is_worse);
     return {sample.Texts(), sample.Figures(), options.controls};
 }
 
@@ -304,6 +339,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
     app.footer(Examples);
     app.set_version_flag("--version", "talvern-cli " TALVERN_VERSION, "Print the program's name and version");
     Options options;
+    Covariate_dissociation_options covariate_options;
     app.add_option("patients", options.patients,
                    "CSV file of the patients (columns id, x, y; see --patient-columns); - reads standard input")
         ->required()
@@ -335,15 +371,10 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
            "The X and Y columns of --controls by name (e.g. --columns memory,naming); default: x and y")
         ->type_name("X,Y")
         ->needs(controls);
-    app.add_option_function<std::string>(
-           "--patient-columns",
-           [&options](const std::string& text) {
-               const auto names = Names("--patient-columns", text, 3, "three column names are needed (ID,X,Y)");
-               options.patient_columns = std::array{names[0], names[1], names[2]};
-           },
-           "The id, X and Y columns of the patients file by name (e.g. --patient-columns VPNr,memory,naming); "
-           "default: id (optional), x and y")
-        ->type_name("ID,X,Y");
+    Add_patient_file_options(app, options.decimal_text, options.id_column, options.patient_columns_text,
+                             "ID,X,Y[,COVARIATE...]",
+                             "the id, X and Y, then the covariates in the order of --covariates; default: id "
+                             "(optional), x and y, or the names of --tasks and --covariates");
     app.add_option_function<std::string>(
            "--higher-is-worse",
            [&options](const std::string& text) {
@@ -354,15 +385,6 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
            "lower scores mean worse performance on both")
         ->type_name("TASKS")
         ->check(CLI::IsMember({"x", "y", "x,y"}));
-    app.add_option_function<std::string>(
-           "--decimal",
-           [&options](const std::string& text) {
-               options.decimal = text == "comma" ? Decimal_mark::comma : Decimal_mark::point;
-           },
-           "The decimal separator of the input files: point or comma; default: a point in comma-separated files, "
-           "either in others (a cell such as 1.250 is then refused as ambiguous)")
-        ->type_name("MARK")
-        ->check(CLI::IsMember({"point", "comma"}));
     app.add_option_function<std::string>(
            "--test",
            [&options](const std::string& text) {
@@ -429,18 +451,28 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
     app.add_option_function<std::string>(
            "--threads",
            [&options](const std::string& text) {
-               options.threads = static_cast<int>(Parse_whole_number(text).value());
+               options.threads = Ordered_pool::Threads_used(Parse_whole_number(text).value());
            },
-           "Rows computed at once, 1 to " + std::to_string(Max_threads) +
-                       " (default: the machine's cores); the output is the same for any number, e.g. --threads 2")
+           "Rows computed at once, 1 to " + std::to_string(Max_threads_option) +
+                       " (default and at most: the machine's cores); the output is the same for any number, e.g. "
+                       "--threads 2")
         ->type_name("N")
-        ->check(Whole_number_from(1, Max_threads));
+        ->check(Whole_number_from(1, Max_threads_option));
     auto* norms = app.add_option("--norms", options.norms, "JSON file of the controls' summary figures over the "
                                                             "tasks and covariates (see talvern-cli deficit --help)")
                       ->type_name("FILE");
     norms->excludes(control)->excludes(controls);
-    app.add_option("--tasks", options.tasks, "The two tasks by name with --controls or --norms (default x,y)")
-        ->type_name("X,Y");
+    app.add_option("--tasks", options.tasks,
+                   "The two tasks by name: the columns of --controls and of the patients file, or the variables of "
+                   "--norms (default x,y)")
+        ->type_name("X,Y")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                const auto names = Names_of(text);
+                const bool empty = std::any_of(names.begin(), names.end(), [](const auto& name) { return name.empty(); });
+                return names.size() == 2 && !empty ? "" : "two task names are needed (X,Y)";
+            },
+            ""));
     app.add_option("--covariates", options.covariates, "Covariates by name: each task against the score predicted "
                                                        "from them, e.g. --covariates age,education")
         ->type_name("NAME[,NAME...]");
@@ -454,8 +486,23 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
             throw CLI::ValidationError("--csv-style", "applies to the CSV table only, not to --format json");
         if (With_covariates(options) && (options.control || options.columns || !options.report.empty() ||
                                          app.count("--test") > 0))
-            throw CLI::ValidationError("--tasks, --covariates and --norms go with --controls or --norms, and not with "
-                                       "--columns, --report or --test");
+            throw CLI::ValidationError("--covariates go with --controls or --norms, and not with --columns, "
+                                       "--report or --test");
+        if (!options.tasks.empty() && (options.control || options.columns))
+            throw CLI::ValidationError("--tasks", "names the columns of --controls or the variables of --norms; not "
+                                                  "with --control or --columns");
+        options.decimal = Decimal_of(options.decimal_text);
+        if (With_covariates(options))
+            covariate_options = Covariate_options_of(options);
+        else if (!options.tasks.empty() || !options.id_column.empty() || !options.patient_columns_text.empty()) {
+            const auto named = Patient_columns_of(options.id_column, options.patient_columns_text, Tasks_of(options),
+                                                  "ID,X,Y");
+            options.patient_columns = std::array{named.id, named.variables[0], named.variables[1]};
+        }
+        if (!options.tasks.empty() && !options.controls.empty()) {
+            const auto tasks = Tasks_of(options);
+            options.columns = std::pair{tasks[0], tasks[1]};
+        }
         Check_paths(options);
     } catch (const CLI::CallForHelp&) {
         out << app.help();
@@ -468,7 +515,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
         return Exit_failure;
     }
     try {
-        if (With_covariates(options)) return Run_covariate_dissociation(Covariate_options_of(options), out, err, env);
+        if (With_covariates(options)) return Run_covariate_dissociation(covariate_options, out, err, env);
         return Run(options, out, err, env);
     } catch (const Run_error& e) {
         err << e.what() << '\n';

@@ -3,8 +3,9 @@
 // series, patient after patient, against one control sample (--control or
 // --controls): the difference test, the deficit tests with their confidence
 // limits and the dissociation verdict, with --extras the effect sizes and the
-// Bayesian tests, as a table and with --report the German reports. With
-// --tasks, --covariates or --norms the options go on to the dissociation with
+// Bayesian tests, as a table and with --report the German reports. The
+// control sample may also come from --norms, and --tasks names the two
+// tasks; with --covariates the options go on to the dissociation with
 // covariates (covariate_dissociation.h).
 
 #include <ostream>

@@ -16,11 +16,11 @@ std::vector<int> Columns_named(const Data_file& file, const std::vector<std::str
 } // namespace
 
 Patient_rows::Patient_rows(std::istream& in, std::string file_name, const std::vector<std::string>& names,
-                           std::ostream* notes)
-    : file(in, std::move(file_name), std::nullopt, notes), names(names)
+                           std::ostream* notes, std::optional<Decimal_mark> decimal, const std::string& id_name)
+    : file(in, std::move(file_name), decimal, notes), names(names)
 {
     columns = Columns_named(file, names);
-    id_column = file.Find("id");
+    id_column = id_name.empty() ? file.Find("id") : file.Require(id_name, "");
 }
 
 bool Patient_rows::Next()
@@ -61,9 +61,9 @@ std::string Patient_rows::Location(size_t i) const
 }
 
 Raw_rows Read_raw_rows(std::istream& in, const std::string& file_name, const std::vector<std::string>& names,
-                       std::ostream* notes)
+                       std::ostream* notes, std::optional<Decimal_mark> decimal)
 {
-    Data_file file(in, file_name, std::nullopt, notes);
+    Data_file file(in, file_name, decimal, notes);
     const std::vector<int> columns = Columns_named(file, names);
     Raw_rows raw;
     Data_row row;

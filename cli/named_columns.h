@@ -18,14 +18,17 @@
 
 namespace cli {
 
-// The patients: an optional id column and the named columns, in the order
-// asked for. Throws Input_error from the constructor for an empty file or a
-// missing column, and from Next past the reading limits; Csv_error when the
-// file cannot be read. notes gets the encoding line (may be null).
+// The patients: an id column (id_name, or "id" when the file has one) and
+// the named columns, in the order asked for. Throws Input_error from the
+// constructor for an empty file or a missing column, and from Next past the
+// reading limits; Csv_error when the file cannot be read. notes gets the
+// encoding line (may be null); decimal: the user's mark, or the file's
+// default.
 class Patient_rows {
 public:
     Patient_rows(std::istream& in, std::string file_name, const std::vector<std::string>& names,
-                 std::ostream* notes = nullptr);
+                 std::ostream* notes = nullptr, std::optional<Decimal_mark> decimal = std::nullopt,
+                 const std::string& id_name = "");
 
     // The next data row; false at the end of the file.
     bool Next();
@@ -64,6 +67,6 @@ struct Raw_rows {
 // a row of another field count (with its location), Csv_error when the file
 // cannot be read. notes gets the encoding line (may be null).
 Raw_rows Read_raw_rows(std::istream& in, const std::string& file_name, const std::vector<std::string>& names,
-                       std::ostream* notes = nullptr);
+                       std::ostream* notes = nullptr, std::optional<Decimal_mark> decimal = std::nullopt);
 
 } // namespace cli

@@ -1,5 +1,6 @@
 #include "norms_file.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +18,38 @@ const json& Member(const json& object, const std::string& name, const std::strin
 {
     if (!object.is_object() || !object.contains(name)) throw Input_error(where + " has no member \"" + name + "\"");
     return object.at(name);
+}
+
+// Refuses a member given twice in one object: the JSON library would keep
+// the last, so "n": 40, "n": 4000 would pass as 4000 without a word.
+json Parsed_without_repeated_members(std::istream& in)
+{
+    std::vector<std::vector<std::string>> members_of_open_objects;
+    const json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) members_of_open_objects.emplace_back();
+        if (event == json::parse_event_t::object_end) members_of_open_objects.pop_back();
+        if (event == json::parse_event_t::key) {
+            auto& members = members_of_open_objects.back();
+            const std::string name = parsed.get<std::string>();
+            if (std::find(members.begin(), members.end(), name) != members.end())
+                throw Input_error("the member \"" + name + "\" is given twice");
+            members.push_back(name);
+        }
+        return true;
+    };
+    return json::parse(in, check);
+}
+
+// Software writes a symmetric matrix with its two triangles a rounding apart
+// at most; within Symmetry_tolerance both take their mean, beyond it the
+// matrix is refused as not symmetric.
+constexpr double Symmetry_tolerance = 1e-12;
+
+void Symmetrise(analysis::Matrix& r)
+{
+    for (int i = 0; i < r.Rows(); ++i)
+        for (int j = 0; j < i; ++j)
+            if (std::fabs(r(i, j) - r(j, i)) <= Symmetry_tolerance) r(i, j) = r(j, i) = (r(i, j) + r(j, i)) / 2;
 }
 
 double Number(const json& value, const std::string& what)
@@ -39,7 +72,7 @@ std::optional<int> Named_summary::Index(const std::string& name) const
 Named_summary Read_norms(std::istream& in, const std::string& file_name)
 {
     try {
-        const json norms = json::parse(in);
+        const json norms = Parsed_without_repeated_members(in);
         Named_summary named;
         analysis::Control_summary& s = named.summary;
         const double n = Number(Member(norms, "n", "the file"), "\"n\"");
@@ -74,6 +107,7 @@ Named_summary Read_norms(std::istream& in, const std::string& file_name)
                 s.correlations(i, j) = Number(rows[i][j], "row " + std::to_string(i + 1) + ", column " +
                                                               std::to_string(j + 1) + " of \"correlations\"");
         }
+        Symmetrise(s.correlations);
         if (const std::string problem = analysis::Correlation_matrix_problem(s.correlations); !problem.empty())
             throw Input_error(problem);
         return named;

@@ -4,8 +4,9 @@
 //    "variables": [{"name": "memory", "mean": 41.3, "sd": 13.2},
 //                  {"name": "age", "mean": 63.8, "sd": 8.42}],
 //    "correlations": [[1, -0.58], [-0.58, 1]]}
-// the correlation matrix in the order of the variables: symmetric, with a
-// unit diagonal, positive definite.
+// the correlation matrix in the order of the variables: symmetric (two
+// triangles within 1e-12 of each other are taken as their mean), with a
+// unit diagonal, positive definite. No member may be given twice.
 
 #include <istream>
 #include <optional>
@@ -27,7 +28,7 @@ struct Named_summary {
 
 // Reads and checks a norms file; file_name names it in messages. Throws
 // Input_error with "FILE: reason", the reason naming the problem (a member
-// missing or of the wrong kind, a matrix that is not symmetric, has no unit
+// missing, given twice or of the wrong kind, a matrix that is not symmetric, has no unit
 // diagonal or is not positive definite).
 Named_summary Read_norms(std::istream& in, const std::string& file_name);
 

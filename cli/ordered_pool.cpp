@@ -25,6 +25,11 @@ Ordered_pool::~Ordered_pool()
 
 int Ordered_pool::Machine_threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
+int Ordered_pool::Threads_used(std::uint64_t requested)
+{
+    return static_cast<int>(std::clamp<std::uint64_t>(requested, 1, static_cast<std::uint64_t>(Machine_threads())));
+}
+
 void Ordered_pool::Work()
 {
     std::unique_lock lock(mutex);

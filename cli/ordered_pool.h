@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -15,6 +16,10 @@
 #include <vector>
 
 namespace cli {
+
+// The largest --threads any subcommand takes; a run uses at most the
+// machine's cores (Threads_used).
+inline constexpr std::uint64_t Max_threads_option = 1024;
 
 class Ordered_pool {
 public:
@@ -44,6 +49,9 @@ public:
 
     // The machine's cores, at least 1.
     static int Machine_threads();
+    // The threads a run uses for --threads requested: at most the machine's
+    // cores, since more only cost memory and switching.
+    static int Threads_used(std::uint64_t requested);
 
 private:
     struct Slot {

@@ -26,7 +26,7 @@ Patient_columns Columns_of(const Data_file& file, const Patient_file_options& op
     Patient_columns columns;
     if (options.columns) {
         const auto& [id, x, y] = *options.columns;
-        columns.id = file.Require(id, "");
+        columns.id = id.empty() ? file.Find("id") : file.Require(id, "");
         columns.x = file.Require(x, "");
         columns.y = file.Require(y, "");
     } else {

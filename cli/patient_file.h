@@ -26,7 +26,8 @@ struct Series_summary {
 
 struct Patient_file_options {
     // The id, X and Y columns by name; without them "id" (if the header
-    // has it; otherwise the row's number is the id), "x" and "y".
+    // has it; otherwise the row's number is the id), "x" and "y". An empty
+    // id name is "id" if the header has it.
     std::optional<std::array<std::string, 3>> columns;
     std::optional<Decimal_mark> decimal;
     Higher_is_worse mirrored; // the scores of these tasks are negated

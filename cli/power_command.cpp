@@ -11,6 +11,7 @@
 #include "bayesian_tests.h"
 #include "csv_reader.h"
 #include "numbers.h"
+#include "ordered_pool.h"
 #include "output_file.h"
 #include "path_check.h"
 #include "power_exact.h"
@@ -52,7 +53,6 @@ says so on standard error), 1 a usage error or a file error.)";
 
 // The largest number of rows one run computes.
 constexpr size_t Max_rows = 10'000;
-constexpr int Max_threads = 256;
 
 const std::vector<std::pair<std::string, Power_test>> Test_names = {
     {"td", Power_test::deficit},
@@ -524,10 +524,10 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
                   })
         ->type_name("N");
     Add_converted(app, "--threads",
-                  "Threads of the simulations, 1 to " + std::to_string(Max_threads) +
-                      " (default: one per core); the figures do not depend on it",
+                  "Threads of the simulations, 1 to " + std::to_string(Max_threads_option) +
+                      " (default and at most: one per core); the figures do not depend on it",
                   [&o](const std::string& text, const std::string& name) {
-                      o.threads = static_cast<int>(Whole_of(text, name, 1, Max_threads));
+                      o.threads = Ordered_pool::Threads_used(Whole_of(text, name, 1, Max_threads_option));
                   })
         ->type_name("N");
     app.add_option("--format", o.format, "Table format: csv (default) or json")

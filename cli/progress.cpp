@@ -1,13 +1,18 @@
 #include "progress.h"
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
 namespace cli {
 
+volatile std::sig_atomic_t Progress_line_open = 0;
+
 namespace {
 
 constexpr auto Redraw_interval = std::chrono::milliseconds(250);
+// The rate's memory: a stretch this long ago weighs 1/e of a new one.
+constexpr double Rate_memory_seconds = 5;
 
 std::string Minutes_seconds(double seconds)
 {
@@ -19,16 +24,21 @@ std::string Minutes_seconds(double seconds)
 
 } // namespace
 
-Progress::Progress(std::ostream& stream, bool on, std::uint64_t total, std::string counted)
-    : err(stream), enabled(on), total_bytes(total), unit(std::move(counted)), start(std::chrono::steady_clock::now()),
+Progress::Progress(std::ostream& stream, bool on, std::uint64_t total, std::string counted, Clock now)
+    : err(stream), enabled(on), total_bytes(total), unit(std::move(counted)), clock(std::move(now)), start(clock()),
       last_drawn(start)
 {
+}
+
+Progress::~Progress()
+{
+    if (enabled && drawn) Progress_line_open = 0;
 }
 
 void Progress::Update(long rows, std::uint64_t bytes_read)
 {
     if (!enabled) return;
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock();
     if (now - last_drawn < Redraw_interval) return;
     Draw(rows, bytes_read, now);
 }
@@ -36,24 +46,35 @@ void Progress::Update(long rows, std::uint64_t bytes_read)
 void Progress::Finish(long rows, std::uint64_t bytes_read)
 {
     if (!enabled || !drawn) return;
-    Draw(rows, bytes_read, std::chrono::steady_clock::now());
+    Draw(rows, bytes_read, clock());
     err << '\n' << std::flush;
+    Progress_line_open = 0;
 }
 
 void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clock::time_point now)
 {
-    last_drawn = now;
-    drawn = true;
     const double elapsed = std::chrono::duration<double>(now - start).count();
+    const double stretch = std::chrono::duration<double>(now - last_drawn).count();
+    if (stretch > 0 && bytes_read >= last_bytes) {
+        const double rate = static_cast<double>(bytes_read - last_bytes) / stretch;
+        // The first stretch is the whole rate known; later ones are weighed
+        // by their length against the rate's memory.
+        const double weight = drawn ? 1 - std::exp(-stretch / Rate_memory_seconds) : 1;
+        bytes_per_second += weight * (rate - bytes_per_second);
+    }
+    last_drawn = now;
+    last_bytes = bytes_read;
+    drawn = true;
     std::string line(1, '\r');
     line += std::to_string(rows);
     line += ' ' + unit;
     if (elapsed > 0) line += ", " + std::to_string(static_cast<long>(rows / elapsed)) + ' ' + unit + "/s";
-    if (total_bytes > 0 && bytes_read > 0 && bytes_read <= total_bytes) {
-        const double left = elapsed * static_cast<double>(total_bytes - bytes_read) / static_cast<double>(bytes_read);
+    if (total_bytes > 0 && bytes_read > 0 && bytes_read <= total_bytes && bytes_per_second > 0) {
+        const double left = static_cast<double>(total_bytes - bytes_read) / bytes_per_second;
         line += ", about " + Minutes_seconds(left) + " left";
     }
     err << line << "   " << std::flush;
+    Progress_line_open = 1;
 }
 
 } // namespace cli

@@ -2,15 +2,24 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
+#include "progress.h"
+
 #include "temporary_files.h"
 
 namespace cli {
 
 namespace {
 
-// Only async-signal-safe calls: unlink (in the registry), raise.
+// Only async-signal-safe calls: write, unlink (in the registry), raise.
 extern "C" void Remove_and_end(int signal)
 {
+    // The shell's prompt would otherwise start on the progress line.
+    if (Progress_line_open) {
+        const ssize_t written = ::write(STDERR_FILENO, "\n", 1);
+        static_cast<void>(written);
+    }
     platform::Remove_temporary_files_now();
     // SA_RESETHAND has restored the default action; the signal arrives again
     // as soon as the handler returns, and ends the process.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_fixture.h"
+#include "random_draws.h"
 
 using namespace cli_test;
 
@@ -49,33 +50,38 @@ TEST(Deficit_command, GivesThePublishedExampleFromNorms)
 
 // The same inputs through talvern-cli deficit and through the dissociation
 // table's X columns: exactly representable figures, so both programs read
-// the same doubles.
+// the same doubles. The table's pX is the tail on the side of the score,
+// deficit's p the tail its --alternative names.
 TEST(Deficit_command, WithoutCovariatesGivesTheDissociationTablesXFigures)
 {
     Scratch_folder folder;
-    const auto patients = folder.Write("patients.csv", "id,x,y\nlow,60,100\nhigh,112.5,100\nsmall,99.75,100\n");
-    const auto deficit = Run_cli({"deficit", "--control", "100,15,20", "--bayes", "--draws", "2000", "--format",
-                                  "json", patients});
+    const auto patients = folder.Write("patients.csv", "id,x,y\nlow,60,100\nhigh,140.5,100\nsmall,99.75,100\n");
+    const auto deficit = [&](const std::string& alternative) {
+        return Run_cli({"deficit", "--control", "100,15,20", "--alternative", alternative, "--bayes", "--draws",
+                        "2000", "--format", "json", patients});
+    };
+    const auto lower = deficit("less"), upper = deficit("greater");
     const auto dissociation = Run_cli({"--control", "100,15,100,15,.5,20", "--extras", "--draws", "2000",
                                        "--format", "json", patients});
-    ASSERT_EQ(deficit.status, 0) << deficit.err;
+    ASSERT_EQ(lower.status, 0) << lower.err;
+    ASSERT_EQ(upper.status, 0) << upper.err;
     ASSERT_EQ(dissociation.status, 0) << dissociation.err;
-    const auto d = Patients_of(deficit), x = Patients_of(dissociation);
-    ASSERT_EQ(d.size(), x.size());
+    const auto below = Patients_of(lower), above = Patients_of(upper), x = Patients_of(dissociation);
+    ASSERT_EQ(below.size(), x.size());
     const std::pair<const char*, const char*> same[] = {
         {"t", "tX"},           {"pct", "pctX"},           {"pct_lo", "pctX_lo"},         {"pct_hi", "pctX_hi"},
         {"z", "zccX"},         {"z_lo", "zccX_lo"},       {"z_hi", "zccX_hi"},           {"b_pct", "btd_pctX"},
         {"b_pct_lo", "btd_pctX_lo"}, {"b_pct_hi", "btd_pctX_hi"}, {"b_z_lo", "btd_zccX_lo"}, {"b_z_hi", "btd_zccX_hi"},
+        {"p", "pX"},           {"b_p", "btd_pX"},
     };
-    for (size_t i = 0; i < d.size(); ++i) {
-        for (const auto& [ours, theirs] : same) EXPECT_EQ(d[i][ours], x[i][theirs]) << d[i]["id"] << " " << ours;
-        EXPECT_EQ(d[i]["df"], x[i]["df"]);
-        // The one-tailed p on the patient's side is the deficit's "less" below the mean.
-        if (d[i]["t"].get<double>() < 0) {
-            EXPECT_EQ(d[i]["p"], x[i]["pX"]);
-            EXPECT_EQ(d[i]["b_p"], x[i]["btd_pX"]);
-        }
+    for (size_t i = 0; i < x.size(); ++i) {
+        const auto& d = below[i]["t"].get<double>() < 0 ? below[i] : above[i];
+        for (const auto& [ours, theirs] : same) EXPECT_EQ(d[ours], x[i][theirs]) << d["id"] << " " << ours;
+        EXPECT_EQ(d["df"], x[i]["df"]);
     }
+    // 2.7 SD above the mean: the table's small upper tail, not deficit's lower one.
+    EXPECT_LT(x[1]["pX"].get<double>(), 0.05);
+    EXPECT_GT(below[1]["p"].get<double>(), 0.95);
 }
 
 TEST(Deficit_command, RawScoresWithTwoCovariates)
@@ -137,6 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"n": 20, "variables": [{"name": "memory", "mean": 1, "sd": 1}, {"name": "age", "mean": 1, "sd": 1}],
                          "correlations": [[1, 0.5], [0.4, 1]]})",
                      Memory_on_age, "norms.json: the correlation matrix is not symmetric at row 1, column 2"},
+        Failure_case{"asymmetric_beyond_rounding",
+                     R"({"n": 20, "variables": [{"name": "memory", "mean": 1, "sd": 1}, {"name": "age", "mean": 1, "sd": 1}],
+                         "correlations": [[1, 0.5], [0.50000000001, 1]]})",
+                     Memory_on_age, "norms.json: the correlation matrix is not symmetric at row 1, column 2"},
+        Failure_case{"n_given_twice",
+                     R"({"n": 40, "n": 4000, "variables": [{"name": "memory", "mean": 1, "sd": 1}], "correlations": [[1]]})",
+                     {"--task", "memory"}, "norms.json: the member \"n\" is given twice"},
+        Failure_case{"mean_given_twice",
+                     R"({"n": 40, "variables": [{"name": "memory", "mean": 1, "sd": 1, "mean": 2}], "correlations": [[1]]})",
+                     {"--task", "memory"}, "norms.json: the member \"mean\" is given twice"},
         Failure_case{"diagonal",
                      R"({"n": 20, "variables": [{"name": "memory", "mean": 1, "sd": 1}, {"name": "age", "mean": 1, "sd": 1}],
                          "correlations": [[1, 0.5], [0.5, 2]]})",
@@ -158,6 +174,25 @@ INSTANTIATE_TEST_SUITE_P(
         Failure_case{"draws_without_bayes", Published_norms, {"--task", "memory", "--draws", "10"}, "--draws"},
         Failure_case{"level_out_of_range", Published_norms, {"--task", "memory", "--level", "0.9999"}, "--level"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Triangles a rounding apart are one matrix: either way round, the same
+// figures.
+TEST(Deficit_command, ACorrelationMatrixSymmetricWithinRoundingIsTakenAsSymmetric)
+{
+    Scratch_folder folder;
+    const auto patients = folder.Write("patients.csv", "id,memory,age\nP1,41,26\n");
+    std::string tables[2];
+    const char* const pairs[2][2] = {{"-0.58", "-0.5800000000000003"}, {"-0.5800000000000003", "-0.58"}};
+    for (int i = 0; i < 2; ++i) {
+        const auto norms = folder.Write("norms.json", std::string(R"({"n": 160,
+          "variables": [{"name": "memory", "mean": 41.3, "sd": 13.2}, {"name": "age", "mean": 63.8, "sd": 8.42}],
+          "correlations": [[1, )") + pairs[i][0] + "], [" + pairs[i][1] + ", 1]]}");
+        const auto run = Run_cli({"deficit", "--norms", norms, "--task", "memory", "--covariates", "age", patients});
+        ASSERT_EQ(run.status, 0) << run.err;
+        tables[i] = run.out;
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+}
 
 TEST(Deficit_command, ARowWithoutACovariateFailsAloneWithItsReason)
 {
@@ -202,21 +237,60 @@ TEST(Dissociation_command, IsTheProgramWithoutASubcommand)
     EXPECT_EQ(named.out, plain.out);
 }
 
-TEST(Dissociation_command, WithoutCovariatesTheNormsGiveTheDeficitFiguresOfTheSummary)
+// Without covariates --tasks and --norms give the whole two-task table, the
+// same bytes as the same figures through --control or --columns.
+TEST(Dissociation_command, WithoutCovariatesTasksAndNormsGiveTheWholeTable)
 {
     Scratch_folder folder;
     const auto norms = folder.Write("norms.json", Two_task_norms);
-    const auto patients = folder.Write("patients.csv", "id,memory,naming,age\n1,30,32,70\n");
-    const auto with_norms = Run_cli({"dissociation", "--norms", norms, "--tasks", "memory,naming", "--format",
-                                     "json", patients});
-    const auto summary = Run_cli({"--control", "50,10,30,5,.5,40", "--format", "json",
-                                  folder.Write("xy.csv", "id,x,y\n1,30,32\n")});
-    ASSERT_EQ(with_norms.status, 0) << with_norms.err;
-    const auto ours = Patients_of(with_norms)[0], theirs = Patients_of(summary)[0];
-    for (const char* column : {"zX", "zY", "tX", "pX", "pctX", "pctX_lo", "pctX_hi", "tY", "pY", "pctY"})
-        EXPECT_EQ(ours[column], theirs[column]) << column;
-    for (const char* column : {"test", "t", "df", "p_two_tailed", "pct", "verdict"})
-        EXPECT_TRUE(ours[column].is_null()) << column;
+    const auto controls = folder.Write("controls.csv", "memory,naming\n50,30\n40,26\n61,33\n55,29\n47,31\n");
+    const auto patients = folder.Write("patients.csv", "id,memory,naming,age\n1,30,32,70\n2,52,20,60\n");
+    struct Case {
+        const char* name;
+        std::vector<std::string> ours, theirs; // before the patients file
+    };
+    const std::vector<Case> cases = {
+        {"norms", {"--norms", norms, "--tasks", "memory,naming"},
+         {"--control", "50,10,30,5,.5,40", "--patient-columns", "id,memory,naming"}},
+        {"raw scores", {"--controls", controls, "--tasks", "memory,naming", "--test", "udt"},
+         {"--controls", controls, "--columns", "memory,naming", "--patient-columns", "id,memory,naming", "--test",
+          "udt"}},
+    };
+    for (const auto& c : cases)
+        for (const std::string format : {"csv", "json"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + format);
+            auto ours = c.ours, theirs = c.theirs;
+            for (auto* args : {&ours, &theirs}) args->insert(args->end(), {"--format", format, patients});
+            const auto tasks = Run_cli(ours), same = Run_cli(theirs);
+            ASSERT_EQ(tasks.status, 0) << tasks.err;
+            EXPECT_EQ(tasks.out, same.out);
+            if (format == "json") {
+                const auto row = Patients_of(tasks)[1];
+                for (const char* column : {"t", "df", "p_two_tailed", "pct", "verdict"})
+                    EXPECT_FALSE(row[column].is_null()) << column;
+            }
+        }
+}
+
+// With covariates the difference test's columns stay empty; the note says why.
+TEST(Dissociation_command, WithCovariatesTheNoteSaysWhyColumnsAreEmpty)
+{
+    Scratch_folder folder;
+    const auto norms = folder.Write("norms.json", Two_task_norms);
+    const auto patients = folder.Write("patients.csv", "id,memory,naming,age\n1,20,29,70\n2,,29,70\n");
+    const auto run = Run_cli({"dissociation", "--norms", norms, "--tasks", "memory,naming", "--covariates", "age",
+                              patients});
+    EXPECT_EQ(run.status, 2) << run.err;
+    std::istringstream table(run.out);
+    std::string header, computed, failed;
+    std::getline(table, header);
+    std::getline(table, computed);
+    std::getline(table, failed);
+    EXPECT_TRUE(header.ends_with(",verdict,note,error\r")) << header;
+    EXPECT_TRUE(computed.ends_with(",,no classical difference test with covariates (test to pct_hi empty); the "
+                                   "verdict needs the Bayesian difference test of --extras,\r"))
+        << computed;
+    EXPECT_TRUE(failed.ends_with(",,memory is empty\r")) << failed;
 }
 
 TEST(Dissociation_command, WithCovariatesAndExtrasGivesAVerdict)
@@ -239,6 +313,92 @@ TEST(Dissociation_command, WithCovariatesAndExtrasGivesAVerdict)
     EXPECT_LT(row["zdcc"].get<double>(), 0);
     EXPECT_TRUE(row["t"].is_null());
     EXPECT_EQ(row["draws"], 20000);
+}
+
+// One seed, one numbering of its streams: with covariates the Bayesian
+// deficit test on X draws from the seed itself and the one on Y from the
+// seed's Y stream, as deficit does when given those seeds.
+TEST(Dissociation_command, WithCovariatesEachTaskDrawsFromItsOwnStreamOfTheSeed)
+{
+    Scratch_folder folder;
+    const auto norms = folder.Write("norms.json", Two_task_norms);
+    // Below the prediction on both tasks, so that the table's tail is deficit's "less".
+    const auto patients = folder.Write("patients.csv", "id,memory,naming,age\n1,20,22,70\n");
+    const std::uint64_t seed = 77;
+    const auto both = Run_cli({"dissociation", "--norms", norms, "--tasks", "memory,naming", "--covariates", "age",
+                               "--extras", "--draws", "3000", "--seed", std::to_string(seed), "--format", "json",
+                               patients});
+    ASSERT_EQ(both.status, 0) << both.err;
+    const auto row = Patients_of(both)[0];
+    const std::pair<std::string, std::uint64_t> tasks[] = {
+        {"memory", seed}, {"naming", analysis::Stream_seed(seed, analysis::Draw_stream::deficit_y)}};
+    for (const auto& [task, stream_seed] : tasks) {
+        const auto one = Run_cli({"deficit", "--norms", norms, "--task", task, "--covariates", "age", "--bayes",
+                                  "--draws", "3000", "--seed", std::to_string(stream_seed), "--format", "json",
+                                  patients});
+        ASSERT_EQ(one.status, 0) << one.err;
+        const auto d = Patients_of(one)[0];
+        const std::string side = task == "memory" ? "X" : "Y";
+        EXPECT_EQ(d["b_p"], row["btd_p" + side]) << task;
+        EXPECT_EQ(d["b_pct_lo"], row["btd_pct" + side + "_lo"]) << task;
+        EXPECT_EQ(d["b_z_hi"], row["btd_zcc" + side + "_hi"]) << task;
+    }
+}
+
+// Every subcommand that reads patients takes --decimal, --id-column and
+// --patient-columns alike: a German Excel file whose columns have other names.
+TEST(Subcommands, NameThePatientsColumnsAndTheirDecimalMark)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;    // the same for both files
+        std::vector<std::string> columns; // for the German file
+    };
+    Scratch_folder folder;
+    const auto norms = folder.Write("norms.json", Two_task_norms);
+    const auto german = folder.Write("german.csv", "VPNr;Gedaechtnis;Benennen;Alter\r\nA;30,250;32;70\r\n");
+    const auto plain = folder.Write("plain.csv", "id,memory,naming,age\nA,30.25,32,70\n");
+    const std::vector<Case> cases = {
+        {"deficit", {"deficit", "--norms", norms, "--task", "memory", "--covariates", "age"},
+         {"--patient-columns", "VPNr,Gedaechtnis,Alter"}},
+        {"dissociation", {"--norms", norms, "--tasks", "memory,naming"},
+         {"--patient-columns", "VPNr,Gedaechtnis,Benennen"}},
+        {"dissociation with covariates", {"--norms", norms, "--tasks", "memory,naming", "--covariates", "age"},
+         {"--patient-columns", "VPNr,Gedaechtnis,Benennen,Alter"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto args = c.args;
+        args.insert(args.end(), c.columns.begin(), c.columns.end());
+        auto ambiguous = args;
+        ambiguous.push_back(german);
+        const auto refused = Run_cli(ambiguous);
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.err.find("--decimal"), std::string::npos) << refused.err;
+        args.insert(args.end(), {"--decimal", "comma", german});
+        const auto read = Run_cli(args);
+        auto same = c.args;
+        same.push_back(plain);
+        const auto expected = Run_cli(same);
+        ASSERT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read.out, expected.out);
+    }
+}
+
+TEST(Subcommands, AnIdColumnByName)
+{
+    Scratch_folder folder;
+    const auto patients = folder.Write("patients.csv", "x,y,VPNr\n60,100,P7\n");
+    for (const auto& args : {std::vector<std::string>{"deficit", "--control", "100,15,20"},
+                             std::vector<std::string>{"dissociation", "--control", "100,15,100,15,.5,20"}}) {
+        auto named = args;
+        named.insert(named.end(), {"--id-column", "VPNr", patients});
+        const auto run = Run_cli(named);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.out.find("\r\nP7,"), std::string::npos) << run.out;
+        named.insert(named.end() - 1, {"--patient-columns", "VPNr,x,y"});
+        EXPECT_EQ(Run_cli(named).status, 1) << args[0];
+    }
 }
 
 TEST(Dissociation_command, CovariatesRefuseTheOptionsOfTheClassicalTest)

@@ -107,6 +107,47 @@ TEST(Program, UsageErrorsExitWithOneAndWriteNothing)
     EXPECT_TRUE(Contains(run.err, "is the patients file; it would be replaced")) << run.err;
 }
 
+// A first word that names no file, has no extension or folder and is close
+// to a subcommand is a mistyped subcommand; any other first word stays the
+// patients file.
+TEST(Program, AMistypedSubcommandIsNamedAsSuch)
+{
+    struct Case {
+        std::string first;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"deficits", "talvern-cli: unknown subcommand \"deficits\" (did you mean deficit?); the subcommands are "
+                     "dissociation, deficit and power"},
+        {"dissociaton", "unknown subcommand \"dissociaton\" (did you mean dissociation?)"},
+        {"Power", "unknown subcommand \"Power\" (did you mean power?)"},
+        {"def", "unknown subcommand \"def\" (did you mean deficit?)"},
+        // File names as ever.
+        {"deficits.csv", "deficits.csv: No such file or directory"},
+        {"no-such-patients", "no-such-patients: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const auto run = Run_cli({c.first, "--control", Worked});
+        EXPECT_EQ(run.status, cli::Exit_failure);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// A file that exists is the patients file, whatever its name.
+TEST(Program, AnExistingFileNamedLikeASubcommandIsThePatientsFile)
+{
+    Scratch_folder folder;
+    folder.Write("deficits", Two_patients);
+    const auto old_folder = fs::current_path();
+    fs::current_path(folder.path);
+    const auto run = Run_cli({"deficits", "--control", Worked});
+    fs::current_path(old_folder);
+    EXPECT_EQ(run.status, cli::Exit_all_computed) << run.err;
+    EXPECT_TRUE(Contains(run.out, "\r\nA,")) << run.out;
+}
+
 TEST(Program, VersionStandardInputAndNamedPipes)
 {
     const auto version = Run_cli({"--version"});

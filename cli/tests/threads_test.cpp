@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "ordered_pool.h"
 
 using namespace cli_test;
 
@@ -91,6 +92,24 @@ TEST(Threads, AThreadCountThatIsNoWholeNumberIsAUsageError)
     const std::string patients = folder.Write("p.csv", "id,x,y\r\nA,60,100\r\n");
     for (const char* threads : {"0", "-1", "two", "1025"})
         EXPECT_EQ(Run_cli({"--control", Worked, "--threads", threads, patients}).status, 1) << threads;
+}
+
+// One --threads limit for every subcommand; a run uses at most the cores.
+TEST(Threads, OneLimitForEverySubcommandAndAtMostTheCores)
+{
+    EXPECT_EQ(cli::Ordered_pool::Threads_used(1), 1);
+    EXPECT_EQ(cli::Ordered_pool::Threads_used(cli::Max_threads_option), cli::Ordered_pool::Machine_threads());
+    Scratch_folder folder;
+    const std::string patients = folder.Write("p.csv", "id,x,y\r\nA,60,100\r\n");
+    const std::vector<std::vector<std::string>> commands = {
+        {"--control", Worked, patients, "--threads"},
+        {"power", "--test", "rsdt", "--case=-2,0", "--r", ".5", "--n", "10", "--simulations", "20", "--threads"}};
+    for (const auto& command : commands)
+        for (const auto& [threads, status] : {std::pair{"1024", 0}, std::pair{"1025", 1}}) {
+            auto args = command;
+            args.push_back(threads);
+            EXPECT_EQ(Run_cli(args).status, status) << command[0] << " " << threads;
+        }
 }
 
 // The same rows in a file of their own, each run by a fresh process of the
