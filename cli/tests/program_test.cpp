@@ -123,8 +123,8 @@ TEST(Program, AMistypedSubcommandIsNamedAsSuch)
         {"Power", "unknown subcommand \"Power\" (did you mean power?)"},
         {"def", "unknown subcommand \"def\" (did you mean deficit?)"},
         // File names as ever.
-        {"deficits.csv", "deficits.csv: No such file or directory"},
-        {"no-such-patients", "no-such-patients: No such file or directory"},
+        {"deficits.csv", "deficits.csv: no such file"},
+        {"no-such-patients", "no-such-patients: no such file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first);
