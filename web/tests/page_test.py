@@ -314,6 +314,15 @@ class Page_test(unittest.TestCase):
         self.driver.find_element(By.ID, "cmdClearResults").click()
         self.open_page(clear_storage=False)
         self.assertEqual(self.reports(), [])
+        # A browser that keeps nothing: the report comes with a warning, and
+        # leaving the page asks first.
+        self.driver.execute_script("Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); }")
+        self.type_fields(WORKED_EXAMPLE)
+        self.compute()
+        self.assertEqual(len(self.reports()), 1)
+        self.assertIn("Die Berichte konnten im Browser nicht zwischengespeichert werden", self.warnings())
+        self.assertTrue(self.driver.execute_script(
+            "const asks = typeof window.onbeforeunload === 'function'; window.onbeforeunload = null; return asks"))
 
     def test_panels_of_unchosen_sources_are_hidden(self):
         self.open_page()
