@@ -187,8 +187,11 @@ Draw_plan Plan(const Base_rate_question& q, double cut_z)
     Matrix r(k, k);
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < k; ++j) r(i, j) = q.correlations[i][j];
-    // Check_correlation_matrix has passed, so the factor exists.
-    const Matrix l = *Cholesky(r);
+    // Check_correlation_matrix has passed, so the factor exists; its
+    // absence would be a fault of ours, not of the question.
+    const auto factor = Cholesky(r);
+    if (!factor) throw std::logic_error("no Cholesky factor of a checked correlation matrix");
+    const Matrix& l = *factor;
     Draw_plan plan{q.rule, q.tail == Deviation_tail::low, k, cut_z, {}, {}};
     for (int i = 0; i < k; ++i)
         for (int m = 0; m <= i; ++m) plan.factor.push_back(l(i, m));
