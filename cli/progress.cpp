@@ -32,7 +32,11 @@ Progress::Progress(std::ostream& stream, bool on, std::uint64_t total, std::stri
 
 Progress::~Progress()
 {
-    if (enabled && drawn) Progress_line_open = 0;
+    // A run that stops with an error: its message starts on a line of its own.
+    if (enabled && drawn && Progress_line_open) {
+        err << '\n' << std::flush;
+        Progress_line_open = 0;
+    }
 }
 
 void Progress::Update(long rows, std::uint64_t bytes_read)

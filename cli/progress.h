@@ -28,6 +28,7 @@ public:
     // (tests give their own).
     Progress(std::ostream& err, bool enabled, std::uint64_t total_bytes, std::string unit = "rows",
              Clock clock = std::chrono::steady_clock::now);
+    // Ends a line left standing by a run that did not reach Finish.
     ~Progress();
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;

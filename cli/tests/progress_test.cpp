@@ -58,4 +58,19 @@ TEST(Progress, TheTimeLeftFollowsTheRecentRate)
     EXPECT_EQ(cli::Progress_line_open, 0);
 }
 
+// A run that ends with an error before Finish: its message gets a line of
+// its own.
+TEST(Progress, ALineLeftStandingIsEndedWhenTheRunStops)
+{
+    Fake_clock clock;
+    std::ostringstream err;
+    {
+        cli::Progress progress(err, true, 1000, "rows", clock.Function());
+        clock.now += 1s;
+        progress.Update(1, 100);
+    }
+    EXPECT_TRUE(err.str().ends_with("   \n")) << err.str();
+    EXPECT_EQ(cli::Progress_line_open, 0);
+}
+
 } // namespace
