@@ -3,7 +3,8 @@
 # of pf/df, the noncentrality by uniroot, the posterior of the population's
 # index by integrate and its quantiles by uniroot, over lambda itself (not the
 # program's square-root scale) with R's noncentral F density as likelihood.
-# Run: Rscript profile_abnormality.R; the rows are pasted into
+# R's pf warns that pnbeta loses precision for the far-out profiles (lambda0
+# of 200 and 800): the test allows for that there. Run: Rscript profile_abnormality.R; the rows are pasted into
 # profile_abnormality_test.cpp.
 
 ncp_at <- function(f0, k, m, q) {
@@ -60,7 +61,8 @@ profile <- function(lambda0, k, n, alpha = 0.05) {
 
 cases <- list(c(0.4, 4, 24), c(0.5, 1, 5), c(3.2, 1, 30), c(1, 2, 10), c(6, 2, 50),
               c(9.5, 4, 12), c(2, 4, 100), c(25, 10, 40), c(12, 10, 1000), c(40, 4, 1000),
-              c(0.05, 2, 1000), c(60, 10, 200))
+              c(0.05, 2, 1000), c(60, 10, 200), c(1.5, 4, 5), c(3, 10, 11), c(200, 1, 5),
+              c(800, 2, 1000), c(50, 10, 5000))
 for (cs in cases) {
   r <- profile(cs[1], cs[2], cs[3])
   cat(sprintf("    {%.17g, %d, %d, {%s}},\n", cs[1], cs[2], cs[3],
