@@ -14,10 +14,12 @@
 // The integral runs over u = sqrt(lambda), where the prior's lambda^(k/2 - 1)
 // becomes the smooth u^(k - 1): the range where the log posterior is within
 // 60 of its peak, 80 panels of 8-point Gauss-Legendre, and each quantile by
-// Newton's method inside its panel. Checked against an independent quadrature to
-// about 1e-8 relative in the quantiles; weakest when the posterior is far
-// narrower than the scan that finds its peak (n in the thousands with a large
-// lambda0), which the range search then refines.
+// Newton's method inside its panel. The percentages at its quantiles agree
+// with an independent quadrature (R's integrate over lambda with R's
+// noncentral F density) to about 1e-11 relative. The cost grows with
+// sqrt(n lambda0), the series' length: a whole profile takes about 2 ms
+// (CPU) for four tests and 24 controls, 20 ms for ten tests and 1000
+// controls, and about 2 s at n = 100000 with a lambda0 of 200.
 
 #include <algorithm>
 #include <array>
@@ -138,12 +140,13 @@ private:
         const Extended peak_u = (lo + hi) / 2;
         log_peak_ = std::max(best, Log_density(peak_u));
         constexpr Extended drop = 60;
-        auto outside = [&](Extended u) { return Log_density(u) < log_peak_ - drop; };
+        // A NaN counts as outside, so that no search below can run forever.
+        auto outside = [&](Extended u) { return !(Log_density(u) >= log_peak_ - drop); };
         lower_ = 0;
         if (outside(0)) lower_ = Bisected_edge(0, peak_u, outside, true);
         Extended step = std::max<Extended>(reach / scan, peak_u * 1e-3L);
         Extended far = peak_u + step;
-        while (!outside(far)) step *= 2, far = peak_u + step;
+        for (int doubling = 0; doubling < 200 && !outside(far); ++doubling) step *= 2, far = peak_u + step;
         upper_ = Bisected_edge(peak_u, far, outside, false);
     }
 
