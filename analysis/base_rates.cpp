@@ -68,18 +68,18 @@ bool Is_identity(const Correlation_rows& r)
     return true;
 }
 
-// P(X >= j), X binomial(k, p), for j = 1..k: the probabilities summed from
-// the top, so a small tail keeps its relative accuracy.
-std::vector<double> Binomial_tails(int k, double p)
+// P(X >= j), X binomial(k, p), for j = 1..k, with q = 1 - p given apart so
+// that a p near one keeps its complement's accuracy: the probabilities
+// summed from the top, so a small tail keeps its relative accuracy. Powers,
+// not logarithms, so that p = 0 or q = 0 (a z cut far out) give 0 and 1.
+std::vector<double> Binomial_tails(int k, double p, double q)
 {
-    std::vector<double> mass(static_cast<std::size_t>(k) + 1);
-    for (int i = 0; i <= k; ++i) {
-        const double log_choose = std::lgamma(k + 1.0) - std::lgamma(i + 1.0) - std::lgamma(k - i + 1.0);
-        mass[i] = std::exp(log_choose + i * std::log(p) + (k - i) * std::log1p(-p));
-    }
     std::vector<double> tails(static_cast<std::size_t>(k));
     double sum = 0;
-    for (int j = k; j >= 1; --j) tails[j - 1] = sum += mass[j];
+    for (int j = k; j >= 1; --j) {
+        const double choose = std::exp(std::lgamma(k + 1.0) - std::lgamma(j + 1.0) - std::lgamma(k - j + 1.0));
+        tails[j - 1] = sum += std::round(choose) * std::pow(p, j) * std::pow(q, k - j);
+    }
     return tails;
 }
 
@@ -90,7 +90,8 @@ std::optional<std::vector<double>> Exact_tails(const Base_rate_question& q, doub
     if (q.rule == Base_rate_rule::low) {
         if (!Is_identity(q.correlations)) return std::nullopt;
         // A percentage is the chance itself, not Phi of its quantile.
-        return Binomial_tails(k, q.cut_kind == Cut_kind::percent ? q.cut / 100 : Phi(cut_z));
+        if (q.cut_kind == Cut_kind::percent) return Binomial_tails(k, q.cut / 100, 1 - q.cut / 100);
+        return Binomial_tails(k, Phi(cut_z), Phi(-cut_z));
     }
     if (k != 2) return std::nullopt;
     // The one statistic is standard normal, whatever r.

@@ -165,6 +165,9 @@ TEST(BaseRates, IndependentTestsFollowTheBinomial)
         {60, 5, Cut_kind::percent, 0.05},
         {10, -1.5, Cut_kind::z, cdf(boost::math::normal(), -1.5)},
         {3, 2, Cut_kind::z, cdf(boost::math::normal(), 2.0)},
+        // Cuts so far out that Phi is 0 or 1 in double precision.
+        {4, -40, Cut_kind::z, 0},
+        {4, 40, Cut_kind::z, 1},
     };
     for (const auto& c : cases) {
         const auto result = analysis::Base_rates(Question(Identity(c.k), Base_rate_rule::low, c.cut, c.kind));
