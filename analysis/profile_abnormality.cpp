@@ -147,8 +147,12 @@ Profile_outcome Profile_from_controls(const Vector& scores, const std::vector<Ve
     const int n = static_cast<int>(control_rows.size());
     // A covariance estimated from these rows needs n > k whatever the option.
     if (const auto refusal = Refused_sizes(k, n, Profile_options{})) return *refusal;
-    for (const Vector& row : control_rows)
-        if (static_cast<int>(row.size()) != k) throw std::invalid_argument("profile: a control row of another size");
+    for (int row = 0; row < n; ++row) {
+        if (static_cast<int>(control_rows[row].size()) != k)
+            throw std::invalid_argument("profile: a control row of another size");
+        for (const double value : control_rows[row])
+            if (!std::isfinite(value)) return Refusal(Profile_refusal::Reason::missing_control_value, k, n, row);
+    }
     // Raw sums of products lose digits far from zero: deviations from the means.
     Vector means(k, 0.0);
     for (const Vector& row : control_rows)

@@ -34,7 +34,9 @@ struct Profile_abnormality {
     double distance = 0; // sqrt(lambda0)
     double T2 = 0, F = 0, df1 = 0, df2 = 0;
     double p_F = 0, p_chi2 = 0;
-    // Proportions (0 to 1) of the population with a more unusual profile.
+    // Proportions (0 to 1) of the population with a more unusual profile;
+    // the lower limits from the larger index (noncentrality at alpha / 2,
+    // posterior's 1 - alpha / 2 point).
     double p_D = 0, p_D_lo = 0, p_D_hi = 0;
     double p_MD = 0, p_MD_lo = 0, p_MD_hi = 0;
 };
@@ -46,10 +48,11 @@ struct Profile_refusal {
         too_few_controls,             // n <= k
         covariance_not_positive_definite,
         missing_score,                // the score of test `index` is NaN
+        missing_control_value,        // control row `index` holds a value that is not finite
         invalid_index,                // lambda0 negative or not finite
     };
     Reason reason{};
-    int index = -1; // the test (0-based) for missing_score
+    int index = -1; // the test, or the control row, 0-based
     int k = 0;
     int n = 0;
 
@@ -63,7 +66,8 @@ struct Profile_options {
     bool population_known = false;   // norms are parameters, not estimates
 };
 
-// From the means, SDs (n - 1) and correlation matrix of n controls.
+// From the means, SDs (n - 1) and correlation matrix of n controls. Only the
+// lower triangle of the matrix is read: callers check that it is one.
 Profile_outcome Profile_from_summary(const Vector& scores, int n, const Vector& means, const Vector& sds,
                                      const Matrix& correlations, const Profile_options& options = {});
 

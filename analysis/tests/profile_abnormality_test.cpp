@@ -231,6 +231,8 @@ TEST(Profile_abnormality, RefusesWithTheFaultNamed)
          {Reason::covariance_not_positive_definite, -1, 2, 10}},
         {"raw controls, n = k", analysis::Profile_from_controls({1, 2}, {{1, 2}, {2, 3}}),
          {Reason::too_few_controls, -1, 2, 2}},
+        {"control with a gap", analysis::Profile_from_controls({1, 2}, {{1, 2}, {2, 3}, {3, nan}, {4, 1}}),
+         {Reason::missing_control_value, 2, 2, 4}},
         {"constant control column", analysis::Profile_from_controls({1, 2}, {{1, 2}, {2, 2}, {3, 2}, {4, 2}}),
          {Reason::covariance_not_positive_definite, -1, 2, 4}},
     };
