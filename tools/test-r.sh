@@ -2,7 +2,7 @@
 # Builds and checks the R package in r/ against the core of this checkout:
 #   1. stages a copy of r/ with the core's sources (r/configure copies them)
 #      in a temporary folder,
-#   2. runs talvern-cli (build/cli/talvern-cli, built if missing) on the
+#   2. runs talvern-cli (build/cli/talvern-cli, brought up to date) on the
 #      examples and hands the JSON tables to the package's tests through
 #      TALVERN_CLI_JSON, so that the tests compare every function with the
 #      command line's figures of this very checkout,
@@ -18,9 +18,11 @@ cli=${TALVERN_CLI:-$repo/build/cli/talvern-cli}
 if ! command -v R >/dev/null || ! Rscript -e 'library(Rcpp); library(testthat); library(rmarkdown)' >/dev/null 2>&1; then
   tools/install-deps.sh
 fi
-if [ ! -x "$cli" ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVERN_WEB=OFF >/dev/null
-  cmake --build build --target talvern-cli -j2
+# The command line of this very checkout: brought up to date, never a stale
+# binary's figures.
+if [ -z "${TALVERN_CLI:-}" ]; then
+  [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVERN_WEB=OFF >/dev/null
+  cmake --build build --target talvern-cli -j2 >/dev/null
 fi
 
 stage=$(mktemp -d)
