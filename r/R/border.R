@@ -130,3 +130,12 @@
   rest <- setdiff(names(frame), c(head, column, "error"))
   frame[, c(head, column, rest, "error")]
 }
+
+# One warning for the patients whose covariates lie outside the controls'
+# (norms: more than 2.5 SD from their mean).
+.warn_extrapolated <- function(count, from_norms, what) {
+  if (count == 0) return(invisible())
+  warning(count, if (count == 1) " patient" else " patients", ": a covariate lies ",
+          if (from_norms) "more than 2.5 SD from the controls' mean" else "outside the controls' range",
+          "; ", what, " extrapolated", call. = FALSE)
+}

@@ -38,11 +38,7 @@ deficit <- function(score, mean, sd, n, covariates = NULL, norms = NULL, control
                       covariates = paste(covariate_names, collapse = "+"), stringsAsFactors = FALSE)
   frame <- cbind(frame, as.data.frame(rows, stringsAsFactors = FALSE))
   frame <- .reordered(frame, after = "z_hi", column = "extrapolated")
-  outside <- sum(frame$extrapolated, na.rm = TRUE)
-  if (outside > 0)
-    warning(outside, if (outside == 1) " patient" else " patients", ": a covariate lies ",
-            if (sources[2L]) "more than 2.5 SD from the controls' mean" else "outside the controls' range",
-            "; the predicted score is extrapolated", call. = FALSE)
+  .warn_extrapolated(sum(frame$extrapolated, na.rm = TRUE), sources[2L], "the predicted score is")
   .tagged(frame, kind = "deficit", alternative = alternative, level = level, bayes = bayes,
           with_covariates = length(covariate_names) > 0L)
 }

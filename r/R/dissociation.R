@@ -39,11 +39,7 @@ dissociation <- function(x, y, mean_x, sd_x, mean_y, sd_y, r, n, test = "rsdt", 
     summary <- if (sources[2L]) .norms_summary(norms, c(tasks, covariate_names)) else .raw_summary(controls, c(tasks, covariate_names))
     rows <- .covariate_dissociation_rows(summary, xs, ys, patient_covariates, extras, draws, seed, prior)
     frame <- .dissociation_frame(ids, NA_character_, rows, extras)
-    outside <- attr(rows, "extrapolated")
-    if (outside > 0)
-      warning(outside, if (outside == 1) " patient" else " patients", ": a covariate lies ",
-              if (sources[2L]) "more than 2.5 SD from the controls' mean" else "outside the controls' range",
-              "; the predicted scores are extrapolated", call. = FALSE)
+    .warn_extrapolated(attr(rows, "extrapolated"), sources[2L], "the predicted scores are")
   } else {
     control <- if (sources[1L]) {
       c(.number(mean_x, "mean_x"), .number(sd_x, "sd_x"), .number(mean_y, "mean_y"), .number(sd_y, "sd_y"),

@@ -24,6 +24,9 @@ test_that("a patient the tests refuse gets a row with its reason", {
   expect_identical(is.na(got$error), c(TRUE, FALSE, TRUE))
   expect_match(got$error[2], "not a finite number")
   expect_true(all(is.na(got[2, c("t", "p", "pct", "n")])))
+  # The core words this one in German for the desktop.
+  far <- dissociation(1e6, 0, mean_x = 0, sd_x = 1, mean_y = 0, sd_y = 1, r = 0.5, n = 20)
+  expect_match(far$error, "^the confidence limits cannot be computed for these scores")
   pair <- dissociation(c(70, 80), c(NA, 90), mean_x = 100, sd_x = 15, mean_y = 100, sd_y = 15, r = 0.5, n = 20)
   expect_identical(is.na(pair$error), c(FALSE, TRUE))
   expect_identical(pair$test, c("rsdt", "rsdt"))
