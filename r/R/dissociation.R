@@ -39,6 +39,11 @@ dissociation <- function(x, y, mean_x, sd_x, mean_y, sd_y, r, n, test = "rsdt", 
     summary <- if (sources[2L]) .norms_summary(norms, c(tasks, covariate_names)) else .raw_summary(controls, c(tasks, covariate_names))
     rows <- .covariate_dissociation_rows(summary, xs, ys, patient_covariates, extras, draws, seed, prior)
     frame <- .dissociation_frame(ids, NA_character_, rows, extras)
+    # Why some columns stay NA, on each computed row, as the command line says it.
+    note <- paste0("no classical difference test with covariates (test to pct_hi NA)",
+                   if (!extras) "; the verdict needs the Bayesian difference test of extras = TRUE")
+    frame <- cbind(frame[names(frame) != "error"], note = ifelse(is.na(frame$error), note, NA_character_),
+                   error = frame$error, stringsAsFactors = FALSE)
     .warn_extrapolated(attr(rows, "extrapolated"), sources[2L], "the predicted scores are")
   } else {
     control <- if (sources[1L]) {

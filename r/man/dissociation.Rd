@@ -42,7 +42,8 @@ A data frame, one row per patient, with the columns \code{id}, \code{zX},
 \code{pct_lo}, \code{pct_hi}, \code{tX}, \code{pX}, \code{pctX},
 \code{pctX_lo}, \code{pctX_hi}, \code{tY}, \code{pY}, \code{pctY},
 \code{pctY_lo}, \code{pctY_hi}, \code{verdict}, with the extras \code{zccX}
-to \code{seed}, and \code{error}.
+to \code{seed}, with covariates (or norms) a \code{note} on the columns that
+stay \code{NA}, and \code{error}.
 }
 \examples{
 dissociation(c(61.5, 99), c(98, 64.5), mean_x = 100, sd_x = 15, mean_y = 100, sd_y = 15,

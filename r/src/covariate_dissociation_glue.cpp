@@ -13,6 +13,7 @@
 #include "bayesian_tests.h"
 #include "border.h"
 #include "covariate_deficit_test.h"
+#include "random_draws.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ using analysis::Alternative;
 using talvern_r::Numeric_columns;
 
 constexpr double Alpha = 0.05;
-
-// The three Bayesian tests of a row draw independent streams of the seed:
-// streams 1 and 2 (the splitmix64 finalizer of the seed and the stream) for
-// the deficit tests on X and Y, the seed itself for the difference test. The
-// command line derives them the same way; the same seed gives the same rows.
-std::uint64_t Stream_seed(std::uint64_t seed, std::uint64_t stream)
-{
-    std::uint64_t z = seed + stream * 0x9E3779B97F4A7C15ULL;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
 
 Alternative Side_of(double score, double predicted) { return score < predicted ? Alternative::less : Alternative::greater; }
 
@@ -50,10 +39,11 @@ Row Compute_row(const analysis::Two_task_model& model, double x0, double y0, con
     row.x = analysis::Covariate_deficit_test(model.x, x0, covariates, side_x);
     row.y = analysis::Covariate_deficit_test(model.y, y0, covariates, side_y);
     if (extras) {
+        // Each test on its own stream of the seed, as the command line draws them.
         analysis::Draw_options stream = *extras;
-        stream.seed = Stream_seed(extras->seed, 1);
+        stream.seed = analysis::Stream_seed(extras->seed, analysis::Draw_stream::deficit_x);
         row.bayes_x = analysis::Bayesian_covariate_deficit_test(model.x, x0, covariates, side_x, stream);
-        stream.seed = Stream_seed(extras->seed, 2);
+        stream.seed = analysis::Stream_seed(extras->seed, analysis::Draw_stream::deficit_y);
         row.bayes_y = analysis::Bayesian_covariate_deficit_test(model.y, y0, covariates, side_y, stream);
         row.difference = analysis::Bayesian_covariate_difference_test(model, x0, y0, covariates, *extras);
     }
