@@ -39,8 +39,8 @@
       '--control': 'Kennwerte der Kontrollgruppe',
       '--controls': 'Rohwerte der Kontrollgruppe',
       '--norms': 'Normen der Kontrollgruppe',
-      '--columns': 'Spalten X,Y der Kontrollgruppe',
-      '--tasks': 'Spalten X,Y der Kontrollgruppe',
+      '--columns': 'Aufgaben X,Y',
+      '--tasks': 'Aufgaben X,Y',
       '--task': 'Aufgabe (Spalte)',
       '--covariates': 'Kovariaten',
       '--patient-columns': 'Spalten der Patientendatei',
@@ -648,20 +648,14 @@
 
   // ---------------------------------------------------------------- case series
 
-  // Covariates or norms: the case series of the adjusted tests, which
-  // reads the tasks' and covariates' columns by name and has neither the
-  // classical difference test nor the reports.
-  const seriesWithCovariates = () => $('controlNorms').checked || ($('controlRaw').checked && $('seriesCovariates').value.trim() !== '');
+  // With covariates the case series runs the adjusted tests, which have
+  // neither the classical difference test nor the reports.
+  const seriesWithCovariates = () => !$('controlFigures').checked && $('seriesCovariates').value.trim() !== '';
 
-  // The choices the adjusted case series does not take, by their captions:
-  // refused rather than left without effect.
+  // The choices the adjusted case series would leave without effect:
+  // refused rather than ignored.
   function seriesChoicesWithoutCovariates() {
-    const set = [];
-    if ($('seriesPatientColumns').value.trim() !== '') set.push('seriesPatientColumns');
-    if ($('seriesDecimal').value !== '') set.push('seriesDecimal');
-    if ($('seriesWorseX').checked) set.push('seriesWorseX');
-    if ($('seriesWorseY').checked) set.push('seriesWorseY');
-    if ($('seriesReports').checked) set.push('seriesReports');
+    const set = ['seriesWorseX', 'seriesWorseY', 'seriesReports'].filter((id) => $(id).checked);
     if ($('seriesFormat').value === 'excel-de') set.push('seriesFormat');
     return set;
   }
@@ -672,29 +666,29 @@
   }
 
   function seriesArguments() {
-    const args = [];
     const columns = $('seriesColumns').value.trim();
     const covariates = $('seriesCovariates').value.trim();
-    if (seriesWithCovariates()) {
-      args.push(...($('controlNorms').checked ? ['--norms', '/series/norms.json'] : ['--controls', '/series/controls.csv']));
-      if (columns !== '') args.push(option('--tasks', columns));
-      if (covariates !== '') args.push(option('--covariates', covariates));
-      args.push('--threads', '1', '--format', $('seriesFormat').value === 'json' ? 'json' : 'csv');
+    const style = $('seriesFormat').value;
+    // The module runs on the worker's one thread.
+    const args = ['--threads', '1'];
+    if ($('controlFigures').checked) {
+      const figures = ['seriesMX', 'seriesSX', 'seriesMY', 'seriesSY', 'seriesR', 'seriesN'].map(numberText);
+      args.push('--control=' + figures.join(','));
+    } else if ($('controlRaw').checked) {
+      args.push('--controls', '/series/controls.csv');
+      // Without covariates the two names are the controls' columns alone.
+      if (columns !== '') args.push(option(covariates === '' ? '--columns' : '--tasks', columns));
     } else {
-      if ($('controlRaw').checked) {
-        args.push('--controls', '/series/controls.csv');
-        if (columns !== '') args.push(option('--columns', columns));
-      } else {
-        const figures = ['seriesMX', 'seriesSX', 'seriesMY', 'seriesSY', 'seriesR', 'seriesN'].map(numberText);
-        args.push('--control=' + figures.join(','));
-      }
-      const patientColumns = $('seriesPatientColumns').value.trim();
-      if (patientColumns !== '') args.push(option('--patient-columns', patientColumns));
-      if ($('seriesDecimal').value !== '') args.push(option('--decimal', $('seriesDecimal').value));
-      args.push(...higherIsWorse('seriesWorseX', 'seriesWorseY'));
-      // The module runs on the worker's one thread.
-      const style = $('seriesFormat').value;
-      args.push('--threads', '1', '--test', $('seriesTest').value, '--format', style === 'json' ? 'json' : 'csv');
+      args.push('--norms', '/series/norms.json');
+      if (columns !== '') args.push(option('--tasks', columns));
+    }
+    if (seriesWithCovariates()) args.push(option('--covariates', covariates));
+    const patientColumns = $('seriesPatientColumns').value.trim();
+    if (patientColumns !== '') args.push(option('--patient-columns', patientColumns));
+    if ($('seriesDecimal').value !== '') args.push(option('--decimal', $('seriesDecimal').value));
+    args.push('--format', style === 'json' ? 'json' : 'csv');
+    if (!seriesWithCovariates()) {
+      args.push(...higherIsWorse('seriesWorseX', 'seriesWorseY'), '--test', $('seriesTest').value);
       if (style === 'excel-de') args.push('--csv-style', 'excel-de');
     }
     if ($('seriesExtras').checked) args.push('--extras', option('--draws', $('seriesDraws').value.trim()), option('--seed', $('seriesSeed').value.trim()), option('--prior', $('seriesPrior').value));

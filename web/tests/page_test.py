@@ -625,18 +625,31 @@ class Page_test(unittest.TestCase):
             field.send_keys(text)
 
     def test_deficit_form_equals_the_command_line_program(self):
-        examples = DATA.parent.parent / "examples"
-        self.open_page()
+        examples = (DATA.parent.parent / "examples").resolve()
+        cases = [
+            # name, patients, controls' radio and file input, file, fields, decimal mark, download, the program's options
+            ("norms with a covariate", "covariate_patients.csv", "deficitNorms", "deficitNormsFile", "memory_naming_age_norms.json",
+             {"deficitTask": "memory", "deficitCovariates": "age", "deficitLevel": "0,9"}, "",
+             "covariate_patients-defizit.csv",
+             ["--norms", "memory_naming_age_norms.json", "--task", "memory", "--covariates", "age", "--level", "0.9"]),
+            ("German Excel files", "patienten_excel.csv", "deficitRaw", "deficitControlsFile", "kontrollen_excel.csv",
+             {"deficitTask": "Gedaechtnis", "deficitIdColumn": "VPNr"}, "comma", "patienten_excel-defizit.csv",
+             ["--controls", "kontrollen_excel.csv", "--task", "Gedaechtnis", "--id-column", "VPNr", "--decimal", "comma"]),
+        ]
         driver = self.driver
-        driver.find_element(By.ID, "deficitPatientsFile").send_keys(str(examples / "covariate_patients.csv"))
-        driver.find_element(By.ID, "deficitNorms").click()
-        driver.find_element(By.ID, "deficitNormsFile").send_keys(str(examples / "memory_naming_age_norms.json"))
-        self.fill({"deficitTask": "memory", "deficitCovariates": "age", "deficitLevel": "0,9"})
-        table = self.run_form("deficit", "covariate_patients-defizit.csv")
-        native = self.run_native(["deficit", "--norms", str(examples / "memory_naming_age_norms.json"), "--task", "memory",
-                                  "--covariates", "age", "--level", "0.9", str(examples / "covariate_patients.csv")])
-        self.assertEqual(table, native)
-        self.assertEqual(driver.find_element(By.ID, "deficitOutput").get_attribute("textContent"), table.decode())
+        for name, patients, radio, input, controls, values, decimal, download, args in cases:
+            with self.subTest(name):
+                self.open_page()
+                driver.find_element(By.ID, "deficitPatientsFile").send_keys(str(examples / patients))
+                driver.find_element(By.ID, radio).click()
+                driver.find_element(By.ID, input).send_keys(str(examples / controls))
+                self.fill(values)
+                Select(driver.find_element(By.ID, "deficitDecimal")).select_by_value(decimal)
+                table = self.run_form("deficit", download)
+                native = self.run_native(["deficit", *[str(examples / a) if a.endswith((".csv", ".json")) else a for a in args],
+                                          str(examples / patients)])
+                self.assertEqual(table, native)
+                self.assertEqual(driver.find_element(By.ID, "deficitOutput").get_attribute("textContent"), table.decode())
 
     def test_power_form_equals_the_command_line_program(self):
         self.open_page()
@@ -716,6 +729,10 @@ class Page_test(unittest.TestCase):
              "covariate_patients-ergebnisse.csv",
              ["dissociation", "--norms", "memory_naming_age_norms.json", "--tasks", "memory,naming", "--covariates", "age",
               "--extras", "--draws", "1000", "covariate_patients.csv"]),
+            ("norms without covariates", ("covariate_patients.csv", "norms", "memory_naming_age_norms.json",
+                                          {"seriesColumns": "memory,naming"}, {"seriesTest": "udt"}),
+             "covariate_patients-ergebnisse.csv",
+             ["--norms", "memory_naming_age_norms.json", "--tasks", "memory,naming", "--test", "udt", "covariate_patients.csv"]),
         ]
         for name, form, download, args in cases:
             with self.subTest(name):
