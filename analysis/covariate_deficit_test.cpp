@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-#include "Raruzid_Izivid_Oravuv.h"
+#include <limits>
+
 #include "confidence_limits.h"
-#include "standard_normal.h"
+#include "student_t_tail.h"
+#include "table_figures.h"
 
 namespace analysis {
 
@@ -28,20 +30,37 @@ Levels Levels_of(double level)
     return {(1.0L + level) / 2, (1.0L - level) / 2};
 }
 
-// Without covariates: the abnormality limits exactly as the deficit test
-// finds them, and Z-CC's limits as the extras derive them from the same
-// deltas (a limit the search spared is searched here). v is formed as the
-// deficit test forms it, sqrt(n) (score - mean) / sd, to the last bit.
+// One limit, NaN with the flag set where the search would leave its range.
+template <class Search>
+void Limit_or_nan(Search search, double& pct, double& z, Covariate_deficit& d)
+{
+    try {
+        const Table_limit limit = search();
+        pct = limit.percent;
+        z = limit.z;
+    } catch (const ESearch_range_error&) {
+        pct = z = std::numeric_limits<double>::quiet_NaN();
+        d.limits_out_of_range = true;
+    }
+}
+
+// Without covariates: the limits exactly as the dissociation table gives
+// them, from the deltas the deficit test's search finds (a limit it spared is
+// searched here). v is formed as the deficit test forms it,
+// sqrt(n) (score - mean) / sd, to the last bit.
 void Limits_without_covariates(const Covariate_model& model, double difference, Levels levels, Covariate_deficit& d)
 {
     const int n = model.n;
     const double root_n = std::sqrt(static_cast<double>(n));
     const double v = root_n * difference / model.s;
     const auto limit = [&](long double q, double& pct, double& z) {
-        const Limit found = Abnormality_limit(n, v, q);
-        pct = found.percent;
-        const long double delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
-        z = static_cast<double>(delta / root_n);
+        Limit_or_nan(
+            [&] {
+                const Limit found = Abnormality_limit(n, v, q);
+                const long double delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
+                return Table_limit_of(static_cast<double>(delta / root_n), 1 / root_n, n - 1, v, q);
+            },
+            pct, z, d);
     };
     limit(levels.lower, d.pct.lower, d.z.lower);
     limit(levels.upper, d.pct.upper, d.z.upper);
@@ -52,15 +71,20 @@ void Limits_with_covariates(const Covariate_model& model, double c, Levels level
     const double root_theta = std::sqrt(d.theta);
     const double v = c / root_theta;
     const auto limit = [&](long double q, double& pct, double& z) {
-        z = static_cast<double>(Noncentrality_limit(model.df, v, q)) * root_theta;
-        pct = 100 * Phi(z);
+        Limit_or_nan(
+            [&] {
+                const double delta = static_cast<double>(Noncentrality_limit(model.df, v, q));
+                return Table_limit_of(delta * root_theta, root_theta, model.df, v, q);
+            },
+            pct, z, d);
     };
     limit(levels.lower, d.pct.lower, d.z.lower);
     limit(levels.upper, d.pct.upper, d.z.upper);
 }
 
-// The tail beyond |t|, as the deficit test forms its one-tailed p.
-double Tail_beyond(double t, int df) { return 1 - Raruzid_Izivid_Oravuv::Student_t_cdf(df, std::fabs(t)); }
+// The tail beyond |t|, computed directly: the p values keep their digits far
+// out, where 1 - F would leave none.
+double Tail_beyond(double t, int df) { return Student_t_upper_tail(df, std::fabs(t)); }
 
 } // namespace
 

@@ -8,7 +8,10 @@
 //   delta with P(T_df(delta) <= c / sqrt(theta)) at the two levels, the
 //   limits delta sqrt(theta), the percentage limits 100 Phi(delta sqrt(theta)).
 // With k = 0 this is the deficit test on one task (theta = 1/n), and then its
-// figures are computed exactly as that test's, to the last bit.
+// figures are computed exactly as the dissociation table gives that test's,
+// to the last bit. p and the percentages come from the t tail computed
+// directly, the percentage limits from the normal distribution function of
+// the searched noncentrality (table_figures.h).
 //
 // Weak where the noncentral t search is (limits far beyond 6.5 standard
 // deviates): see confidence_limits.h. The model's own weakness (near
@@ -37,11 +40,14 @@ struct Covariate_deficit {
     // Effect size c (Z-CC with k = 0), with its interval.
     Interval_estimate z;
     bool extrapolated = false;
+    // A limit lies beyond the range of the noncentrality search: the limits
+    // that could not be searched are NaN, every other figure is there.
+    bool limits_out_of_range = false;
 };
 
 // Throws ECovariate_model_error for a non-finite score or covariate or a
-// level outside its range, and ESearch_range_error when a limit cannot be
-// searched.
+// level outside its range; a limit that cannot be searched is NaN, with
+// limits_out_of_range set.
 Covariate_deficit Covariate_deficit_test(const Covariate_model& model, double y0, const Vector& x0,
                                          const Test_options& options = {});
 

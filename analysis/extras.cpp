@@ -21,7 +21,14 @@ Interval_estimate Zcc(double score, double mean, double sd, const Noncentrality_
     const double root_n = std::sqrt(static_cast<double>(n));
     const auto limit = [&](long double found, long double level) {
         // v exactly as the analysis formed it for its search.
-        if (std::isnan(found)) found = Noncentrality_limit(n - 1, root_n * (score - mean) / sd, level);
+        // A limit beyond the search's range stays NaN: only a table's row,
+        // which keeps its tests, asks for the extras then.
+        if (std::isnan(found)) {
+            try {
+                found = Noncentrality_limit(n - 1, root_n * (score - mean) / sd, level);
+            } catch (const ESearch_range_error&) {
+            }
+        }
         return static_cast<double>(found / root_n);
     };
     return {(score - mean) / sd, limit(delta.lower, Lower_limit_level), limit(delta.upper, Upper_limit_level)};

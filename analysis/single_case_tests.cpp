@@ -22,6 +22,7 @@ namespace {
 
 constexpr long double Alpha = 0.05L;
 constexpr long double Not_searched = std::numeric_limits<long double>::quiet_NaN();
+constexpr double Not_found = std::numeric_limits<double>::quiet_NaN();
 
 // One minus the t distribution function at |t|: the one-tailed p value.
 double Upper_tail(int df, double t) { return 1 - Raruzid_Izivid_Oravuv::Student_t_cdf(df, std::fabs(t)); }
@@ -93,14 +94,23 @@ Difference_result Difference_test_of(const Inputs& in, Difference_test test)
     return diff;
 }
 
-Analysis_result Compute_results(const Inputs& in, Difference_test test)
+double Deficit_size(double score, double mean, double sd, int n)
+{
+    return std::sqrt(static_cast<double>(n)) * (score - mean) / sd;
+}
+
+double Discrepancy_size(const Difference_result& difference, int n)
+{
+    return -std::sqrt(static_cast<double>(n)) * std::fabs(difference.D) / std::sqrt(difference.V);
+}
+
+Analysis_result Compute_tests(const Inputs& in, Difference_test test)
 {
     Analysis_result res;
     res.inputs = in;
     const Control_sample& c = in.control;
     const Patient& patient = in.patient;
     const int n = c.n;
-    const double root_n = std::sqrt(static_cast<double>(n));
 
     res.zX = (patient.x - c.mX) / c.sX;
     res.zY = (patient.y - c.mY) / c.sY;
@@ -108,14 +118,15 @@ Analysis_result Compute_results(const Inputs& in, Difference_test test)
     res.difference = Difference_test_of(in, test);
     Difference_result& diff = res.difference;
     if (test == Difference_test::unstandardized) {
-        Find_limits(n, -root_n * std::fabs(diff.D) / std::sqrt(diff.V), diff.limits.emplace(),
-                    diff.noncentrality.emplace());
+        diff.limits = Interval{Not_found, Not_found};
+        diff.noncentrality = Noncentrality_interval{Not_searched, Not_searched};
     }
-
     res.deficit_x = Deficit_test(patient.x, c.mX, c.sX, n);
     res.deficit_y = Deficit_test(patient.y, c.mY, c.sY, n);
-    Find_limits(n, root_n * (patient.x - c.mX) / c.sX, res.deficit_x.limits, res.deficit_x.noncentrality);
-    Find_limits(n, root_n * (patient.y - c.mY) / c.sY, res.deficit_y.limits, res.deficit_y.noncentrality);
+    for (Deficit_result* d : {&res.deficit_x, &res.deficit_y}) {
+        d->limits = {Not_found, Not_found};
+        d->noncentrality = {Not_searched, Not_searched};
+    }
 
     const bool deficit_x = Significant(res.deficit_x.p) && res.deficit_x.t < 0;
     const bool deficit_y = Significant(res.deficit_y.p) && res.deficit_y.t < 0;
@@ -127,6 +138,20 @@ Analysis_result Compute_results(const Inputs& in, Difference_test test)
         res.verdict = Verdict::classical_dissociation;
     else
         res.verdict = Verdict::no_dissociation;
+    return res;
+}
+
+Analysis_result Compute_results(const Inputs& in, Difference_test test)
+{
+    Analysis_result res = Compute_tests(in, test);
+    const Control_sample& c = in.control;
+    const Patient& patient = in.patient;
+    const int n = c.n;
+    Difference_result& diff = res.difference;
+    if (test == Difference_test::unstandardized)
+        Find_limits(n, Discrepancy_size(diff, n), *diff.limits, *diff.noncentrality);
+    Find_limits(n, Deficit_size(patient.x, c.mX, c.sX, n), res.deficit_x.limits, res.deficit_x.noncentrality);
+    Find_limits(n, Deficit_size(patient.y, c.mY, c.sY, n), res.deficit_y.limits, res.deficit_y.noncentrality);
     return res;
 }
 

@@ -13,6 +13,17 @@ namespace analysis {
 // be computed.
 Analysis_result Compute_results(const Inputs& inputs, Difference_test test);
 
+// Compute_results without the confidence limits (their percentages and
+// noncentrality parameters NaN): the tests and the verdict, which need no
+// search. Never throws for the limits.
+Analysis_result Compute_tests(const Inputs& inputs, Difference_test test);
+
+// The standardized size, scaled by sqrt(n), whose noncentrality the limits
+// of an estimate search: of a score on one task, and of the discrepancy of
+// the unstandardized difference test.
+double Deficit_size(double score, double mean, double sd, int n);
+double Discrepancy_size(const Difference_result& difference, int n);
+
 // The difference test alone, without the limits of its estimate: t, df and
 // the p values as Compute_results reports them.
 Difference_result Difference_test_of(const Inputs& inputs, Difference_test test);

@@ -2,6 +2,9 @@
 
 #include "Raruzid_Izivid_Oravuv.h"
 #include "bayesian_tests.h"
+#include "confidence_limits.h"
+#include "extras.h"
+#include "single_case_tests.h"
 #include "input_captions.h"
 #include "numbers.h"
 #include "row_errors.h"
@@ -107,14 +110,31 @@ Patient_outcome Case_series::Compute(const std::string& x, const std::string& y,
             return outcome;
         }
     }
-    const auto error = Row_error_of([&] { outcome.result = analysis::Analyse(inputs, options); });
+    std::string limits_error;
+    const auto error = Row_error_of([&] {
+        try {
+            outcome.result = analysis::Analyse(inputs, options);
+        } catch (const analysis::ESearch_range_error&) {
+            // The tests need no search: the row keeps them and leaves only
+            // the limits empty, with the reason.
+            limits_error = Row_error_or_rethrow();
+            outcome.result = analysis::Compute_tests(inputs, options.test);
+            if (options.extras) outcome.result->extras = analysis::Compute_extras(*outcome.result, *options.extras);
+        }
+        outcome.table = analysis::Exact_figures(*outcome.result);
+    });
     if (error) {
         outcome.result.reset();
+        outcome.table.reset();
         outcome.error = *error;
         host.Take();
         return outcome;
     }
     outcome.notes = host.Take();
+    if (!limits_error.empty()) {
+        outcome.error = limits_error;
+        return outcome;
+    }
     if (report.wanted) {
         analysis::Report_context context;
         context.field_texts = Field_texts(control_texts, x, y);

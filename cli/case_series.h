@@ -11,6 +11,7 @@
 
 #include "analysis.h"
 #include "message_host.h"
+#include "table_figures.h"
 
 namespace cli {
 
@@ -42,7 +43,12 @@ struct Patient_outcome {
     std::vector<std::string> report_lines; // only when asked for
     // 7 or 8 when the patient's score on X or Y was refused; 0 otherwise.
     int failed_field = 0;
-    std::string error;              // why nothing was computed; empty when computed
+    // The figures the table prints, with every digit right (the report
+    // prints the result's own).
+    std::optional<analysis::Table_figures> table;
+    // Why nothing was computed, or, with a result, why its confidence limits
+    // are empty; empty when everything was computed.
+    std::string error;
     std::vector<std::string> notes; // warnings of a computed run
 };
 

@@ -314,12 +314,15 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
                 if (const auto analysis_error = Row_error_of([&] { row = cells.computed(patients, values); })) {
                     error = *analysis_error;
                     err << patients.Location(0) << ": " << error << '\n';
+                    row = cells.failed(patients.Id(), error);
+                } else if (const auto* reason = std::get_if<std::string>(&row.back()); reason && !reason->empty()) {
+                    // Computed, but with a reason: its limits are empty.
+                    err << patients.Location(0) << ": " << *reason << '\n';
                 }
-            }
-            if (!error.empty()) {
-                ++failed;
+            } else {
                 row = cells.failed(patients.Id(), error);
             }
+            if (std::holds_alternative<std::string>(row.back())) ++failed;
             writer->Row(row);
             progress.Update(patients.Rows(), patients.Bytes_read());
         }

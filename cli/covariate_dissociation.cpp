@@ -6,6 +6,7 @@
 #include "bayesian_covariate_difference.h"
 #include "covariate_deficit_test.h"
 #include "random_draws.h"
+#include "row_errors.h"
 
 namespace cli {
 
@@ -108,7 +109,10 @@ std::vector<Cell> Row_cells(const std::string& id, const Row* row, const std::st
         cells.emplace_back(d.seed);
     }
     cells.emplace_back(Note(extras));
-    cells.emplace_back(std::monostate());
+    if (row->x.limits_out_of_range || row->y.limits_out_of_range)
+        cells.emplace_back(Limits_out_of_range_reason());
+    else
+        cells.emplace_back(std::monostate());
     return cells;
 }
 

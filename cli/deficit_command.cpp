@@ -9,6 +9,7 @@
 #include "command_parts.h"
 #include "numbers.h"
 #include "path_check.h"
+#include "row_errors.h"
 
 namespace cli {
 
@@ -111,7 +112,10 @@ std::vector<Cell> Computed_cells(const std::string& id, const Deficit_options& o
     if (bayes)
         cells.insert(cells.end(), {bayes->p, bayes->pct.value, bayes->pct.lower, bayes->pct.upper, bayes->z.lower,
                                    bayes->z.upper, bayes->draws, bayes->seed});
-    cells.emplace_back(std::monostate());
+    if (d.limits_out_of_range)
+        cells.emplace_back(Limits_out_of_range_reason());
+    else
+        cells.emplace_back(std::monostate());
     return cells;
 }
 

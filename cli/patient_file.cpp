@@ -126,7 +126,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
         ++summary.rows;
         if (!work.id_note.empty()) err << Escaped(work.id_note) << '\n';
         Patient_outcome& outcome = work.outcome;
-        if (!outcome.result) {
+        if (!outcome.result || !outcome.error.empty()) {
             ++summary.failed;
             err << Escaped(file.Location(work.row, work.column) + ": " + outcome.error) << '\n';
             if (report) report->Add_failed(work.notes, outcome.error);

@@ -7,13 +7,18 @@
 
 namespace cli {
 
+std::string Limits_out_of_range_reason()
+{
+    return "the confidence limits cannot be computed for these scores (the search for the "
+           "noncentrality parameter would leave -32768 to 32768)";
+}
+
 std::string Row_error_or_rethrow()
 {
     try {
         throw;
     } catch (const analysis::ESearch_range_error&) {
-        return "the confidence limits cannot be computed for these scores (the search for the "
-               "noncentrality parameter would leave -32768 to 32768)";
+        return Limits_out_of_range_reason();
     } catch (const analysis::EBayesian_argument_error& e) {
         return e.what();
     } catch (const analysis::ECovariate_model_error& e) {

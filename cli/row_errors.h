@@ -10,6 +10,10 @@
 
 namespace cli {
 
+// Why a row's confidence limits are empty: the search for the noncentrality
+// parameter would leave its range.
+std::string Limits_out_of_range_reason();
+
 // Runs compute; the reason when it threw one of the analysis's own errors,
 // nothing when it returned.
 template <class Compute>

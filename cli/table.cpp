@@ -28,9 +28,9 @@ std::string Verdict_name(analysis::Verdict verdict)
     return "none";
 }
 
-void Add_deficit(std::vector<Cell>& cells, const analysis::Deficit_result& d)
+void Add_deficit(std::vector<Cell>& cells, const analysis::Deficit_result& d, const analysis::Table_deficit& exact)
 {
-    cells.insert(cells.end(), {d.t, d.p, d.estimate, d.limits.lower, d.limits.upper});
+    cells.insert(cells.end(), {d.t, exact.p, exact.estimate, exact.limits.lower, exact.limits.upper});
 }
 
 void Add_estimate(std::vector<Cell>& cells, const analysis::Interval_estimate& e)
@@ -38,10 +38,10 @@ void Add_estimate(std::vector<Cell>& cells, const analysis::Interval_estimate& e
     cells.insert(cells.end(), {e.value, e.lower, e.upper});
 }
 
-void Add_extras(std::vector<Cell>& cells, const analysis::Extras& e)
+void Add_extras(std::vector<Cell>& cells, const analysis::Extras& e, const analysis::Table_figures& exact)
 {
-    Add_estimate(cells, e.zcc_x);
-    Add_estimate(cells, e.zcc_y);
+    cells.insert(cells.end(), {e.zcc_x.value, exact.x.zcc.lower, exact.x.zcc.upper});
+    cells.insert(cells.end(), {e.zcc_y.value, exact.y.zcc.lower, exact.y.zcc.upper});
     for (const analysis::Bayesian_deficit* d : {&e.deficit_x, &e.deficit_y}) {
         cells.emplace_back(d->p);
         Add_estimate(cells, d->pct);
@@ -235,16 +235,21 @@ std::vector<Cell> Row_cells(const std::string& id, Difference_test test, const P
     }
     const analysis::Analysis_result& r = *outcome.result;
     const analysis::Difference_result& d = r.difference;
-    cells.insert(cells.end(), {r.zX, r.zY, Test_name(d.kind), d.t, d.df, d.p_two_tailed, d.estimate});
+    const analysis::Table_figures& exact = outcome.table.value();
+    cells.insert(cells.end(), {r.zX, r.zY, Test_name(d.kind), d.t, d.df, exact.p_two_tailed, exact.estimate});
     if (d.limits)
-        cells.insert(cells.end(), {d.limits->lower, d.limits->upper});
+        cells.insert(cells.end(), {exact.limits.lower, exact.limits.upper});
     else
         cells.insert(cells.end(), 2, std::monostate());
-    Add_deficit(cells, r.deficit_x);
-    Add_deficit(cells, r.deficit_y);
+    Add_deficit(cells, r.deficit_x, exact.x);
+    Add_deficit(cells, r.deficit_y, exact.y);
     cells.emplace_back(Verdict_name(r.verdict));
-    if (extras) Add_extras(cells, r.extras.value());
-    cells.emplace_back(std::monostate());
+    if (extras) Add_extras(cells, r.extras.value(), exact);
+    // A row whose limits are out of reach keeps its tests, with the reason.
+    if (outcome.error.empty())
+        cells.emplace_back(std::monostate());
+    else
+        cells.emplace_back(outcome.error);
     return cells;
 }
 

@@ -11,6 +11,7 @@
 
 #include "analysis.h"
 #include "covariate_deficit_test.h"
+#include "table_figures.h"
 #include "covariate_model.h"
 #include "extras.h"
 #include "recorder.h"
@@ -181,6 +182,8 @@ struct Plain_case {
 
 class Without_covariates : public testing::TestWithParam<Plain_case> {};
 
+// The dissociation table's figures of the deficit test, which are exact where
+// the report keeps its fixed approximations.
 TEST_P(Without_covariates, IsTheDeficitTestToTheLastBit)
 {
     const Plain_case& c = GetParam();
@@ -188,6 +191,7 @@ TEST_P(Without_covariates, IsTheDeficitTestToTheLastBit)
     analysis::Inputs in{{c.mean, c.sd, 0, 1, 0.5, static_cast<double>(c.n), c.n}, {c.score, 0}};
     const auto result = analysis::Compute_results(in, analysis::Difference_test::revised_standardized);
     const auto extras = analysis::Compute_extras(result, {1, analysis::Default_seed, analysis::Prior::standard});
+    const auto table = analysis::Exact_figures(result);
 
     Control_summary summary;
     summary.n = c.n;
@@ -201,11 +205,11 @@ TEST_P(Without_covariates, IsTheDeficitTestToTheLastBit)
     const analysis::Deficit_result& expected = result.deficit_x;
     EXPECT_EQ(d.t, expected.t);
     EXPECT_EQ(d.df, expected.df);
-    EXPECT_EQ(d.p, expected.p);
+    EXPECT_EQ(d.p, table.x.p);
     EXPECT_EQ(d.predicted, c.mean);
     EXPECT_EQ(d.s, c.sd);
-    EXPECT_EQ(d.pct, (analysis::Interval_estimate{expected.estimate, expected.limits.lower, expected.limits.upper}));
-    EXPECT_EQ(d.z, extras.zcc_x);
+    EXPECT_EQ(d.pct, (analysis::Interval_estimate{table.x.estimate, table.x.limits.lower, table.x.limits.upper}));
+    EXPECT_EQ(d.z, (analysis::Interval_estimate{extras.zcc_x.value, table.x.zcc.lower, table.x.zcc.upper}));
     EXPECT_FALSE(d.extrapolated);
 }
 

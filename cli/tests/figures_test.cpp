@@ -1,5 +1,6 @@
 // Each patient's figures in the table equal those of the compute command for
-// the same eight texts, as the worksheet runs it: both tests, the smallest
+// the same eight texts, as the worksheet runs it (the p values, percentages
+// and limits as the table's exact route gives them for that result): both tests, the smallest
 // sample, scores beyond the worksheet's six characters, an exponent, a
 // decimal comma, and rows that fail with the worksheet's reason. With
 // --extras, the effect sizes and Bayesian tests equal the compute command's
@@ -10,6 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis.h"
+#include "confidence_limits.h"
+#include "single_case_tests.h"
+#include "table_figures.h"
 #include "recorder.h"
 #include "settings.h"
 #include "cli_fixture.h"
@@ -44,6 +48,8 @@ std::array<std::string, 8> Texts(const std::string& control, const std::pair<std
 struct Desktop_run {
     std::optional<analysis::Analysis_result> result;
     std::string error;
+    // Where the limits are out of reach: the tests alone, which the table keeps.
+    std::optional<analysis::Analysis_result> tests;
 };
 
 Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test test,
@@ -57,6 +63,10 @@ Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test
     Desktop_run run;
     try {
         run.result = analysis::Run_analysis(context, options, {}).result;
+    } catch (const analysis::ESearch_range_error& e) {
+        run.error = e.what();
+        const auto checked = analysis::Read_and_check(texts, worksheet::Input_captions);
+        run.tests = analysis::Compute_tests(checked.inputs, test);
     } catch (const std::exception& e) {
         run.error = e.what();
     }
@@ -107,32 +117,44 @@ TEST_P(Figures, EqualTheComputeCommandsForTheSameTexts)
         if (!desktop.result) {
             any_failed = true;
             Expect_same_failure(row.at("error"), desktop.error);
-            EXPECT_TRUE(row.at("t").is_null());
-            EXPECT_TRUE(row.at("verdict").is_null());
-            continue;
+            if (!desktop.tests) {
+                EXPECT_TRUE(row.at("t").is_null());
+                EXPECT_TRUE(row.at("verdict").is_null());
+                continue;
+            }
+        } else {
+            EXPECT_TRUE(row.at("error").is_null());
         }
-        const analysis::Analysis_result& r = *desktop.result;
-        EXPECT_TRUE(row.at("error").is_null());
+        // A row whose limits are out of reach keeps every other figure.
+        const analysis::Analysis_result& r = desktop.result ? *desktop.result : *desktop.tests;
+        const analysis::Table_figures exact = analysis::Exact_figures(r);
+        const auto expect_limit = [&](const nlohmann::json& value, double limit, const std::string& column) {
+            if (std::isnan(limit))
+                EXPECT_TRUE(value.is_null()) << column;
+            else
+                Expect_number(value, limit, column);
+        };
         Expect_number(row.at("zX"), r.zX, "zX");
         Expect_number(row.at("zY"), r.zY, "zY");
         Expect_number(row.at("t"), r.difference.t, "t");
         EXPECT_EQ(row.at("df"), r.difference.df);
-        Expect_number(row.at("p_two_tailed"), r.difference.p_two_tailed, "p_two_tailed");
-        Expect_number(row.at("pct"), r.difference.estimate, "pct");
+        Expect_number(row.at("p_two_tailed"), exact.p_two_tailed, "p_two_tailed");
+        Expect_number(row.at("pct"), exact.estimate, "pct");
         if (c.test == Difference_test::unstandardized) {
-            Expect_number(row.at("pct_lo"), r.difference.limits->lower, "pct_lo");
-            Expect_number(row.at("pct_hi"), r.difference.limits->upper, "pct_hi");
+            expect_limit(row.at("pct_lo"), exact.limits.lower, "pct_lo");
+            expect_limit(row.at("pct_hi"), exact.limits.upper, "pct_hi");
         } else {
             EXPECT_TRUE(row.at("pct_lo").is_null());
             EXPECT_TRUE(row.at("pct_hi").is_null());
         }
-        for (const auto& [suffix, d] : {std::pair{"X", &r.deficit_x}, std::pair{"Y", &r.deficit_y}}) {
+        for (const auto& [suffix, d, e] :
+             {std::tuple{"X", &r.deficit_x, &exact.x}, std::tuple{"Y", &r.deficit_y, &exact.y}}) {
             const std::string s = suffix;
             Expect_number(row.at("t" + s), d->t, "t" + s);
-            Expect_number(row.at("p" + s), d->p, "p" + s);
-            Expect_number(row.at("pct" + s), d->estimate, "pct" + s);
-            Expect_number(row.at("pct" + s + "_lo"), d->limits.lower, "pct" + s + "_lo");
-            Expect_number(row.at("pct" + s + "_hi"), d->limits.upper, "pct" + s + "_hi");
+            Expect_number(row.at("p" + s), e->p, "p" + s);
+            Expect_number(row.at("pct" + s), e->estimate, "pct" + s);
+            expect_limit(row.at("pct" + s + "_lo"), e->limits.lower, "pct" + s + "_lo");
+            expect_limit(row.at("pct" + s + "_hi"), e->limits.upper, "pct" + s + "_hi");
         }
         const char* verdicts[] = {"strong", "classical", "none"};
         EXPECT_EQ(row.at("verdict"), verdicts[static_cast<int>(r.verdict)]);
@@ -188,12 +210,12 @@ struct Extras_case {
 };
 
 // The columns of the extras and the figures of the compute command they
-// stand for.
-std::vector<std::pair<std::string, double>> Extras_columns(const analysis::Extras& e)
+// stand for (Z-CC's limits as the table's exact route gives them).
+std::vector<std::pair<std::string, double>> Extras_columns(const analysis::Extras& e, const analysis::Table_figures& exact)
 {
     std::vector<std::pair<std::string, double>> columns = {
-        {"zccX", e.zcc_x.value},       {"zccX_lo", e.zcc_x.lower},      {"zccX_hi", e.zcc_x.upper},
-        {"zccY", e.zcc_y.value},       {"zccY_lo", e.zcc_y.lower},      {"zccY_hi", e.zcc_y.upper},
+        {"zccX", e.zcc_x.value},       {"zccX_lo", exact.x.zcc.lower},  {"zccX_hi", exact.x.zcc.upper},
+        {"zccY", e.zcc_y.value},       {"zccY_lo", exact.y.zcc.lower},  {"zccY_hi", exact.y.zcc.upper},
         {"zdcc", e.difference.zdcc.value}, {"zdcc_lo", e.difference.zdcc.lower}, {"zdcc_hi", e.difference.zdcc.upper},
         {"bsdt_p", e.difference.p},    {"bsdt_pct", e.difference.pct.value},
         {"bsdt_pct_lo", e.difference.pct.lower}, {"bsdt_pct_hi", e.difference.pct.upper},
@@ -235,11 +257,12 @@ TEST_P(Extras_figures, EqualTheComputeCommandsForTheSameTextsAndDraws)
         }
         ASSERT_TRUE(desktop.result->extras);
         const analysis::Extras& e = *desktop.result->extras;
-        for (const auto& [column, value] : Extras_columns(e)) Expect_number(row.at(column), value, column);
+        for (const auto& [column, value] : Extras_columns(e, analysis::Exact_figures(*desktop.result)))
+            Expect_number(row.at(column), value, column);
         EXPECT_EQ(row.at("draws"), e.difference.draws);
         EXPECT_EQ(row.at("seed"), 77u);
         // The core columns stay those of the run without extras.
-        Expect_number(row.at("pctX"), desktop.result->deficit_x.estimate, "pctX");
+        Expect_number(row.at("pctX"), analysis::Exact_figures(*desktop.result).x.estimate, "pctX");
         EXPECT_TRUE(row.at("error").is_null());
     }
 }
