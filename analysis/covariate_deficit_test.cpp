@@ -58,7 +58,7 @@ void Limits_without_covariates(const Covariate_model& model, double difference, 
             [&] {
                 const Limit found = Abnormality_limit(n, v, q);
                 const long double delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
-                return Table_limit_of(static_cast<double>(delta / root_n), 1 / root_n, n - 1, v, q);
+                return Table_limit_of(static_cast<double>(delta) / root_n, 1 / root_n, n - 1, v, q);
             },
             pct, z, d);
     };

@@ -19,7 +19,9 @@ namespace {
 constexpr double Not_found = std::numeric_limits<double>::quiet_NaN();
 
 // The searched delta behind a limit: the analysis's own, or where it spared
-// the search (or made none) the search's.
+// the search (or made none) the search's. It lies on a grid of 2^-20 within
+// +-32768, so it converts to double exactly, and z = delta / sqrt(n) is
+// formed in double: the same bits in the page, whose long double is wider.
 long double Searched_delta(long double found, int n, double v, long double q)
 {
     return std::isnan(found) ? Noncentrality_limit(n - 1, v, q) : found;
@@ -37,7 +39,7 @@ Limit_pair Limits_of(const Noncentrality_interval& found, int n, double v, bool&
     const auto one = [&](long double delta, long double q, double& percent, double& z) {
         try {
             const long double searched = Searched_delta(delta, n, v, q);
-            const Table_limit limit = Table_limit_of(static_cast<double>(searched / root_n), 1 / root_n, n - 1, v, q);
+            const Table_limit limit = Table_limit_of(static_cast<double>(searched) / root_n, 1 / root_n, n - 1, v, q);
             percent = limit.percent;
             z = limit.z;
         } catch (const ESearch_range_error&) {

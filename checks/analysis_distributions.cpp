@@ -14,6 +14,13 @@
 // in the tens of thousands only the last stages resolve the peak at 0.
 // At x = 0 every estimate is 0 and the relative test never holds, so the
 // routine warns "Too many steps" and gives 0.5.
+//
+// The desktop's report prints its p values and percentages rounded from
+// these, and an exact function could move a rounded figure that lies within
+// their error of a rounding boundary: they stay as they are for the report.
+// The tables of the command line and the page, which print every digit, take
+// the same quantities from exact routes (the t tail computed directly, the
+// normal distribution function through erfc).
 
 #include <algorithm>
 #include <cmath>

@@ -74,6 +74,8 @@ void Stop(const std::string& context, const std::string& what)
     Rcpp::stop(context.empty() ? English(what) : context + ": " + English(what));
 }
 
+std::string Limits_out_of_range_reason() { return English(analysis::ESearch_range_error().what()); }
+
 std::string Row_error()
 {
     try {

@@ -28,6 +28,9 @@ std::string English(const std::string& message);
 // own error types); rethrows anything else (a bug, no memory).
 std::string Row_error();
 
+// Why a row's confidence limits are NA: the noncentrality search would leave its range.
+std::string Limits_out_of_range_reason();
+
 // The control sample over the tasks and then the covariates, from R's list
 // (n, mean, sd, cor and, from raw scores, lower and upper), checked: a sample
 // the core refuses stops the call.

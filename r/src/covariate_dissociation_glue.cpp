@@ -141,6 +141,9 @@ Rcpp::List Covariate_dissociation_rows(Rcpp::List controls, Rcpp::NumericVector 
                 if (row.difference->tries_exhausted) ++exhausted;
             }
             if (row.x.extrapolated) ++extrapolated;
+            // Limits beyond the search's range are NA; the row keeps its tests, with the reason.
+            if (row.x.limits_out_of_range || row.y.limits_out_of_range)
+                error[i] = talvern_r::Limits_out_of_range_reason();
         } catch (...) {
             error[i] = talvern_r::Row_error();
         }

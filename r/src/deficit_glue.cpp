@@ -58,6 +58,8 @@ Rcpp::List Deficit_rows(Rcpp::List controls, Rcpp::NumericVector score, Rcpp::Nu
             columns.Set(i, 0, {double(d.n), double(d.df), d.predicted, d.s, d.t, d.p, d.pct.value, d.pct.lower,
                                d.pct.upper, d.z.value, d.z.lower, d.z.upper});
             extrapolated[i] = d.extrapolated;
+            // Limits beyond the search's range are NA; the row keeps its tests, with the reason.
+            if (d.limits_out_of_range) error[i] = talvern_r::Limits_out_of_range_reason();
             if (b)
                 columns.Set(i, Exact_columns.size(), {b->p, b->pct.value, b->pct.lower, b->pct.upper, b->z.lower,
                                                       b->z.upper, double(b->draws), double(b->seed)});

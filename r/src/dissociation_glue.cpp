@@ -7,6 +7,7 @@
 #include "analysis.h"
 #include "bayesian_tests.h"
 #include "border.h"
+#include "table_figures.h"
 
 namespace {
 
@@ -111,18 +112,21 @@ Rcpp::List Dissociation_rows(Rcpp::NumericVector control, Rcpp::NumericVector x,
             continue;
         }
         const analysis::Difference_result& d = r.difference;
+        // The tables' figures: p values, percentages and limits with every digit right.
+        const analysis::Table_figures exact = analysis::Exact_figures(r);
         const double nan = NA_REAL;
-        columns.Set(i, 0, {r.zX, r.zY, d.t, double(d.df), d.p_two_tailed, d.estimate,
-                           d.limits ? d.limits->lower : nan, d.limits ? d.limits->upper : nan});
+        columns.Set(i, 0, {r.zX, r.zY, d.t, double(d.df), exact.p_two_tailed, exact.estimate,
+                           d.limits ? exact.limits.lower : nan, d.limits ? exact.limits.upper : nan});
         std::size_t at = 8;
-        for (const analysis::Deficit_result* t : {&r.deficit_x, &r.deficit_y}) {
-            columns.Set(i, at, {t->t, t->p, t->estimate, t->limits.lower, t->limits.upper});
+        for (const auto& [t, e] : {std::pair{&r.deficit_x, &exact.x}, std::pair{&r.deficit_y, &exact.y}}) {
+            columns.Set(i, at, {t->t, e->p, e->estimate, e->limits.lower, e->limits.upper});
             at += 5;
         }
         verdict[i] = Verdict_name(r.verdict);
         if (!r.extras) continue;
         const analysis::Extras& e = *r.extras;
-        columns.Set(i, at, {e.zcc_x.value, e.zcc_x.lower, e.zcc_x.upper, e.zcc_y.value, e.zcc_y.lower, e.zcc_y.upper});
+        columns.Set(i, at, {e.zcc_x.value, exact.x.zcc.lower, exact.x.zcc.upper, e.zcc_y.value, exact.y.zcc.lower,
+                            exact.y.zcc.upper});
         at += 6;
         for (const analysis::Bayesian_deficit* b : {&e.deficit_x, &e.deficit_y}) {
             columns.Set(i, at, {b->p, b->pct.value, b->pct.lower, b->pct.upper, b->zcc_lo, b->zcc_hi});
