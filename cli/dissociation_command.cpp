@@ -488,6 +488,10 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
                                          app.count("--test") > 0))
             throw CLI::ValidationError("--covariates go with --controls or --norms, and not with --columns, "
                                        "--report or --test");
+        if (With_covariates(options) && (app.count("--higher-is-worse") > 0 || csv_style->count() > 0))
+            throw CLI::ValidationError(app.count("--higher-is-worse") > 0 ? "--higher-is-worse" : "--csv-style",
+                                       "does not apply with --covariates; there, change the sign of such a "
+                                       "task's scores in the files, and read the table as standard CSV");
         if (!options.tasks.empty() && (options.control || options.columns))
             throw CLI::ValidationError("--tasks", "names the columns of --controls or the variables of --norms; not "
                                                   "with --control or --columns");

@@ -406,11 +406,19 @@ TEST(Dissociation_command, CovariatesRefuseTheOptionsOfTheClassicalTest)
     Scratch_folder folder;
     const auto norms = folder.Write("norms.json", Two_task_norms);
     const auto patients = folder.Write("patients.csv", "id,memory,naming,age\n1,20,29,70\n");
-    for (const auto& extra : {std::vector<std::string>{"--test", "udt"}, {"--report", folder / "r.txt"}}) {
+    // The covariate route neither mirrors nor writes the German Excel table:
+    // taking these options would print figures that ignore them.
+    for (const auto& extra : {std::vector<std::string>{"--test", "udt"},
+                              {"--report", folder / "r.txt"},
+                              {"--higher-is-worse", "x"},
+                              {"--csv-style", "excel-de"}}) {
         std::vector<std::string> args = {"dissociation", "--norms", norms, "--covariates", "age"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.push_back(patients);
-        EXPECT_EQ(Run_cli(args).status, 1) << extra[0];
+        const auto run = Run_cli(args);
+        EXPECT_EQ(run.status, 1) << extra[0];
+        EXPECT_NE(run.err.find(extra[0]), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "") << extra[0];
     }
 }
 
