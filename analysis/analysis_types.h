@@ -9,6 +9,8 @@
 
 namespace analysis {
 
+struct Draw_count; // draw_count.h
+
 enum class Difference_test { unstandardized, revised_standardized };
 
 // The worksheet speaks of the test by an integer: 1 is the unstandardized
@@ -84,6 +86,8 @@ struct Draw_options {
     std::uint64_t seed = Default_seed;
     // Used by the difference test only.
     Prior prior = Prior::standard;
+    // Where the draws are counted as they are made; none by default.
+    Draw_count* count = nullptr;
 };
 
 // An estimate with the limits of its 95% interval.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bayesian_tests.h"
+#include "draw_count.h"
 #include "random_draws.h"
 #include "sample_percentiles.h"
 #include "standard_normal.h"
@@ -69,11 +70,13 @@ Bayesian_covariate_deficit Bayesian_covariate_deficit_test(const Covariate_model
     std::vector<double> z;
     z.reserve(static_cast<size_t>(draws.draws));
     double tail_sum = 0;
+    Draw_tally tally(draws.count, draws.draws);
     for (int i = 0; i < draws.draws; ++i) {
         const double psi = chi_square.Draw(random);
         const double zi = c * std::sqrt(psi / df) - root_theta * random.Normal();
         z.push_back(zi);
         tail_sum += Phi(below ? zi : -zi);
+        tally.Drawn(i + 1);
     }
 
     Bayesian_covariate_deficit result;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bayesian_tests.h"
+#include "draw_count.h"
 #include "random_draws.h"
 #include "sample_percentiles.h"
 #include "standard_normal.h"
@@ -93,6 +94,7 @@ Bayesian_difference Bayesian_covariate_difference_test(const Two_task_model& mod
     zdcc.reserve(static_cast<size_t>(draws.draws));
     double tail_sum = 0;
     long long tries = 0;
+    Draw_tally tally(draws.count, draws.draws);
     while (zdcc.size() < static_cast<size_t>(draws.draws) && tries < max_tries) {
         ++tries;
         const auto [s11, s12, s22] = posterior.Draw(random);
@@ -111,6 +113,7 @@ Bayesian_difference Bayesian_covariate_difference_test(const Two_task_model& mod
         const double z = (zx - zy) / std::sqrt(2 - 2 * rho);
         zdcc.push_back(z);
         tail_sum += Phi(side * z);
+        tally.Drawn(static_cast<std::int64_t>(zdcc.size()));
     }
 
     Bayesian_difference result;

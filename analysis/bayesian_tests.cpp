@@ -84,7 +84,10 @@ Bayesian_deficit Bayesian_deficit_test(double m, double s, int n, double x, cons
     thread_local Figure_table<Key, Bayesian_deficit> figures(Kept_figures);
     const Key key{{Key_word(z0), Key_word(static_cast<int>(below)), Key_word(n), Key_word(options.draws),
                    options.seed, static_cast<std::uint64_t>(stream)}};
-    return figures.Get(key, [&] { return Deficit_posterior::Shared(n, options.draws, options.seed, stream)->Evaluate(z0, below); });
+    Draw_tally tally(options.count, options.draws);
+    return figures.Get(key, [&] {
+        return Deficit_posterior::Shared(n, options.draws, options.seed, stream, &tally)->Evaluate(z0, below);
+    });
 }
 
 Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, double sY, double r, int n, double x,
@@ -102,7 +105,10 @@ Bayesian_difference Bayesian_difference_test(double mX, double sX, double mY, do
     thread_local Figure_table<Key, Bayesian_difference> figures(Kept_figures);
     const Key key{{Key_word(zx0), Key_word(zy0), Key_word(r), Key_word(n), Key_word(options.draws), options.seed,
                    static_cast<std::uint64_t>(options.prior)}};
-    return figures.Get(key, [&] { return Difference_posterior::Shared(r, n, options)->Evaluate(zx0, zy0, sample_zdcc); });
+    Draw_tally tally(options.count, options.draws);
+    return figures.Get(key, [&] {
+        return Difference_posterior::Shared(r, n, options, &tally)->Evaluate(zx0, zy0, sample_zdcc);
+    });
 }
 
 Bayesian_difference Bayesian_difference_test(const Inputs& inputs, const Draw_options& options)

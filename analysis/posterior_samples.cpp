@@ -99,7 +99,8 @@ constexpr std::size_t Cache_bytes = 32u << 20;
 
 } // namespace
 
-Deficit_posterior::Deficit_posterior(int n, int draws, std::uint64_t seed, Draw_stream stream) : seed(seed)
+Deficit_posterior::Deficit_posterior(int n, int draws, std::uint64_t seed, Draw_stream stream, Draw_tally* tally)
+    : seed(seed)
 {
     Random_draws random(seed, stream);
     const double df = n - 1.0;
@@ -110,16 +111,17 @@ Deficit_posterior::Deficit_posterior(int n, int draws, std::uint64_t seed, Draw_
     for (int i = 0; i < draws; ++i) {
         scale[i] = std::sqrt(chi_square.Draw(random) / df);
         shift[i] = random.Normal() / root_n;
+        if (tally) tally->Drawn(i + 1);
     }
 }
 
 std::shared_ptr<const Deficit_posterior> Deficit_posterior::Shared(int n, int draws, std::uint64_t seed,
-                                                                   Draw_stream stream)
+                                                                   Draw_stream stream, Draw_tally* tally)
 {
     using Key = Exact_key<4>;
     static Shared_cache<Key, Deficit_posterior> cache(Cached_samples, Cache_bytes);
     const Key key{{Key_word(n), Key_word(draws), seed, static_cast<std::uint64_t>(stream)}};
-    return cache.Get(key, [&] { return Deficit_posterior(n, draws, seed, stream); });
+    return cache.Get(key, [&] { return Deficit_posterior(n, draws, seed, stream, tally); });
 }
 
 std::size_t Deficit_posterior::Bytes() const { return (scale.size() + shift.size()) * sizeof(double); }
@@ -150,7 +152,7 @@ Bayesian_deficit Deficit_posterior::Evaluate(double z0, bool below) const
     return result;
 }
 
-Difference_posterior::Difference_posterior(double r, int n, const Draw_options& options)
+Difference_posterior::Difference_posterior(double r, int n, const Draw_options& options, Draw_tally* tally)
     : requested(options.draws), seed(options.seed), prior(options.prior)
 {
     const bool calibrated = options.prior == Prior::calibrated;
@@ -186,6 +188,7 @@ Difference_posterior::Difference_posterior(double r, int n, const Draw_options& 
         a.push_back(1 / (root_xx * root_2_2rho));
         b.push_back(1 / (root_yy * root_2_2rho));
         c.push_back((mu_y / root_yy - mu_x / root_xx) / root_2_2rho);
+        if (tally) tally->Drawn(static_cast<std::int64_t>(c.size()));
     }
     // The calibrated prior may keep fewer draws than asked for.
     a.shrink_to_fit();
@@ -193,13 +196,14 @@ Difference_posterior::Difference_posterior(double r, int n, const Draw_options& 
     c.shrink_to_fit();
 }
 
-std::shared_ptr<const Difference_posterior> Difference_posterior::Shared(double r, int n, const Draw_options& options)
+std::shared_ptr<const Difference_posterior> Difference_posterior::Shared(double r, int n, const Draw_options& options,
+                                                                         Draw_tally* tally)
 {
     using Key = Exact_key<5>;
     static Shared_cache<Key, Difference_posterior> cache(Cached_samples, Cache_bytes);
     const Key key{{Key_word(r), Key_word(n), Key_word(options.draws), options.seed,
                    static_cast<std::uint64_t>(options.prior)}};
-    return cache.Get(key, [&] { return Difference_posterior(r, n, options); });
+    return cache.Get(key, [&] { return Difference_posterior(r, n, options, tally); });
 }
 
 std::size_t Difference_posterior::Bytes() const { return (a.size() + b.size() + c.size()) * sizeof(double); }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "analysis_types.h"
+#include "draw_count.h"
 #include "random_draws.h"
 
 namespace analysis {
@@ -27,11 +28,13 @@ namespace analysis {
 class Deficit_posterior {
 public:
     // n >= 2, draws in 1 to Max_draws (the caller checks).
-    Deficit_posterior(int n, int draws, std::uint64_t seed, Draw_stream stream);
+    // tally: where the draws are counted (none when null).
+    Deficit_posterior(int n, int draws, std::uint64_t seed, Draw_stream stream, Draw_tally* tally = nullptr);
 
     // The sample for these inputs, drawn at the first request and kept in a
     // small cache shared by all threads.
-    static std::shared_ptr<const Deficit_posterior> Shared(int n, int draws, std::uint64_t seed, Draw_stream stream);
+    static std::shared_ptr<const Deficit_posterior> Shared(int n, int draws, std::uint64_t seed, Draw_stream stream,
+                                                           Draw_tally* tally = nullptr);
 
     // The test for a patient z0 standard deviations from the control mean;
     // below: the score lies below the mean (the tail summed is then Phi(z)).
@@ -53,9 +56,10 @@ class Difference_posterior {
 public:
     // r in (-1, 1); n >= 2, under the calibrated prior >= 4; draws in 1 to
     // Max_draws (the caller checks).
-    Difference_posterior(double r, int n, const Draw_options& options);
+    Difference_posterior(double r, int n, const Draw_options& options, Draw_tally* tally = nullptr);
 
-    static std::shared_ptr<const Difference_posterior> Shared(double r, int n, const Draw_options& options);
+    static std::shared_ptr<const Difference_posterior> Shared(double r, int n, const Draw_options& options,
+                                                              Draw_tally* tally = nullptr);
 
     // The test for the patient's standardized scores; sample_zdcc is Z-DCC
     // of the sample figures, whose sign gives the direction of the tail.

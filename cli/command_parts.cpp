@@ -294,6 +294,11 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
     Table_output output(table.output, out);
     const auto writer = Make_table_writer(table.format, output.sink);
     Progress progress(err, env.show_progress, File_size(table.patients));
+    std::optional<Progress_ticker> ticker;
+    if (table.draws && env.show_progress) {
+        progress.Watch(*table.draws);
+        ticker.emplace(progress);
+    }
     long failed = 0;
     try {
         Patient_rows patients(in, table.patients, table.names, nullptr, table.decimal, table.id);

@@ -17,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include "covariate_model.h"
+#include "draw_count.h"
 #include "named_columns.h"
 #include "number_grammar.h"
 #include "program.h"
@@ -120,6 +121,9 @@ struct Patient_table {
     std::string json_members;         // see Table_writer::Begin_columns
     Table_format format = Table_format::csv;
     std::string output;
+    // The draws of the rows' Monte Carlo tests, shown while a row computes;
+    // none when the rows draw nothing.
+    const analysis::Draw_count* draws = nullptr;
 };
 
 struct Row_cells_of {

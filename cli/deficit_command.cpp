@@ -147,13 +147,20 @@ int Run(const Deficit_options& options, std::ostream& out, std::ostream& err, co
     table.json_members = Json_members(options, model);
     table.format = options.format;
     table.output = options.output;
+    analysis::Draw_count draw_count;
+    std::optional<analysis::Draw_options> bayes_options = options.bayes;
+    if (bayes_options) {
+        bayes_options->count = &draw_count;
+        table.draws = &draw_count;
+    }
     Row_cells_of cells;
     cells.computed = [&](const Patient_rows& row, const analysis::Vector& values) {
         const double y0 = values[0];
         const analysis::Vector x0(values.begin() + 1, values.end());
         const auto exact = analysis::Covariate_deficit_test(model, y0, x0, options.test);
         std::optional<analysis::Bayesian_covariate_deficit> bayes;
-        if (options.bayes) bayes = analysis::Bayesian_covariate_deficit_test(model, y0, x0, options.test, *options.bayes);
+        if (bayes_options)
+            bayes = analysis::Bayesian_covariate_deficit_test(model, y0, x0, options.test, *bayes_options);
         if (exact.extrapolated)
             err << row.Location(1) << ": a covariate lies "
                 << (model.ranges.empty() ? "more than 2.5 SD from the controls' mean" : "outside the controls' range")

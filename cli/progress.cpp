@@ -33,6 +33,7 @@ Progress::Progress(std::ostream& stream, bool on, std::uint64_t total, std::stri
 Progress::~Progress()
 {
     // A run that stops with an error: its message starts on a line of its own.
+    const std::lock_guard lock(drawing);
     if (enabled && drawn && Progress_line_open) {
         err << '\n' << std::flush;
         Progress_line_open = 0;
@@ -42,24 +43,45 @@ Progress::~Progress()
 void Progress::Update(long rows, std::uint64_t bytes_read)
 {
     if (!enabled) return;
+    const std::lock_guard lock(drawing);
     const auto now = clock();
     if (now - last_drawn < Redraw_interval) return;
     Draw(rows, bytes_read, now);
 }
 
+void Progress::Watch(const analysis::Draw_count& count)
+{
+    const std::lock_guard lock(drawing);
+    draws = &count;
+}
+
+void Progress::Tick()
+{
+    if (!enabled) return;
+    const std::lock_guard lock(drawing);
+    if (finished || !draws || draws->In_flight() < 0) return;
+    const auto now = clock();
+    if (now - last_drawn < Redraw_interval) return;
+    // No bytes were read meanwhile: the rate stays as the rows left it.
+    Draw(last_rows, last_bytes, now, false);
+}
+
 void Progress::Finish(long rows, std::uint64_t bytes_read)
 {
-    if (!enabled || !drawn) return;
+    if (!enabled) return;
+    const std::lock_guard lock(drawing);
+    finished = true;
+    if (!drawn) return;
     Draw(rows, bytes_read, clock());
     err << '\n' << std::flush;
     Progress_line_open = 0;
 }
 
-void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clock::time_point now)
+void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clock::time_point now, bool measure)
 {
     const double elapsed = std::chrono::duration<double>(now - start).count();
     const double stretch = std::chrono::duration<double>(now - last_drawn).count();
-    if (stretch > 0 && bytes_read >= last_bytes) {
+    if (measure && stretch > 0 && bytes_read >= last_bytes) {
         const double rate = static_cast<double>(bytes_read - last_bytes) / stretch;
         // The first stretch is the whole rate known; later ones are weighed
         // by their length against the rate's memory.
@@ -68,17 +90,38 @@ void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clo
     }
     last_drawn = now;
     last_bytes = bytes_read;
+    last_rows = rows;
     drawn = true;
     std::string line(1, '\r');
     line += std::to_string(rows);
     line += ' ' + unit;
     if (elapsed > 0) line += ", " + std::to_string(static_cast<long>(rows / elapsed)) + ' ' + unit + "/s";
+    if (const double share = draws ? draws->In_flight() : -1; share >= 0)
+        line += ", current row " + std::to_string(static_cast<int>(100 * share)) + "% drawn";
     if (total_bytes > 0 && bytes_read > 0 && bytes_read <= total_bytes && bytes_per_second > 0) {
         const double left = static_cast<double>(total_bytes - bytes_read) / bytes_per_second;
         line += ", about " + Minutes_seconds(left) + " left";
     }
     err << line << "   " << std::flush;
     Progress_line_open = 1;
+}
+
+Progress_ticker::Progress_ticker(Progress& progress)
+    : thread([this, &progress] {
+          std::unique_lock lock(waiting);
+          while (!wake.wait_for(lock, Redraw_interval, [this] { return stop; })) progress.Tick();
+      })
+{
+}
+
+Progress_ticker::~Progress_ticker()
+{
+    {
+        const std::lock_guard lock(waiting);
+        stop = true;
+    }
+    wake.notify_one();
+    thread.join();
 }
 
 } // namespace cli

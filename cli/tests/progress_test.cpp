@@ -1,5 +1,6 @@
 // The progress line against a clock of the test's own: the time left follows
-// the recent rate, and a signal's handler knows when a line stands open.
+// the recent rate, a long row shows how far its draws have come, and a
+// signal's handler knows when a line stands open.
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,38 @@ TEST(Progress, ALineLeftStandingIsEndedWhenTheRunStops)
     }
     EXPECT_TRUE(err.str().ends_with("   \n")) << err.str();
     EXPECT_EQ(cli::Progress_line_open, 0);
+}
+
+// A row of millions of draws: between rows the line shows the share of the
+// draws in flight, at the usual rate, and says nothing of draws once the
+// row has ended.
+TEST(Progress, ALongRowShowsItsDrawsBetweenRows)
+{
+    Fake_clock clock;
+    std::ostringstream err;
+    analysis::Draw_count count;
+    cli::Progress progress(err, true, 1000, "rows", clock.Function());
+    progress.Watch(count);
+    progress.Tick();
+    EXPECT_EQ(err.str(), ""); // no row in flight yet
+    {
+        analysis::Draw_tally row(&count, 10 * analysis::Draw_tally::Block);
+        for (int i = 1; i <= 3 * analysis::Draw_tally::Block; ++i) row.Drawn(i);
+        clock.now += 1s;
+        progress.Tick();
+        EXPECT_TRUE(err.str().ends_with(", current row 30% drawn   ")) << err.str();
+        const auto drawn = err.str().size();
+        clock.now += 100ms;
+        progress.Tick();
+        EXPECT_EQ(err.str().size(), drawn); // not redrawn sooner than the rate
+    }
+    clock.now += 1s;
+    progress.Update(1, 1000);
+    EXPECT_EQ(err.str().substr(err.str().rfind('\r')), "\r1 rows, 0 rows/s, about 0:00 left   ");
+    progress.Finish(1, 1000);
+    clock.now += 1s;
+    progress.Tick();
+    EXPECT_TRUE(err.str().ends_with("\n"));
 }
 
 } // namespace
