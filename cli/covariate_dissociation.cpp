@@ -153,10 +153,16 @@ int Run_covariate_dissociation(const Covariate_dissociation_options& options, st
     table.json_members = Json_members(options, model.x.n);
     table.format = options.format;
     table.output = options.output;
+    analysis::Draw_count draw_count;
+    std::optional<analysis::Draw_options> extras = options.extras;
+    if (extras) {
+        extras->count = &draw_count;
+        table.draws = &draw_count;
+    }
     Row_cells_of cells;
     cells.computed = [&](const Patient_rows& patient, const analysis::Vector& values) {
         const analysis::Vector covariates(values.begin() + 2, values.end());
-        const Row row = Compute_row(model, values[0], values[1], covariates, options.extras);
+        const Row row = Compute_row(model, values[0], values[1], covariates, extras);
         if (row.x.extrapolated)
             err << patient.Location(2) << ": a covariate lies "
                 << (model.x.ranges.empty() ? "more than 2.5 SD from the controls' mean" : "outside the controls' range")

@@ -273,7 +273,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     if (options.extras && options.draws.prior == analysis::Prior::calibrated && check.control.n < 4)
         throw Run_error(source.name + ": --extras with the calibrated prior: at least 4 controls are needed, not " +
                         std::to_string(check.control.n));
-    const Case_series series(check.control, source.texts, options.test, host, Extras_of(options));
+    // The extras' draws, counted so that a long row shows how far it has come.
+    analysis::Draw_count draw_count;
+    std::optional<analysis::Draw_options> extras = Extras_of(options);
+    if (extras) extras->count = &draw_count;
+    const Case_series series(check.control, source.texts, options.test, host, extras);
     if (const std::string reason = series.Check_extras(); !reason.empty())
         throw Run_error(source.name + ": --extras with the " + Prior_name(options.draws.prior) + " prior: " + reason);
 
@@ -293,6 +297,11 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     table_options.higher_is_worse = options.higher_is_worse.Names();
     const auto table = Make_table_writer(options.format, table_output.sink, table_options);
     Progress progress(err, env.show_progress, patients_file ? patients_file->Size() : 0);
+    std::optional<Progress_ticker> ticker;
+    if (extras && env.show_progress) {
+        progress.Watch(draw_count);
+        ticker.emplace(progress);
+    }
     Patient_file_options reading;
     reading.columns = options.patient_columns;
     reading.decimal = options.decimal;

@@ -96,8 +96,10 @@ void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clo
     line += std::to_string(rows);
     line += ' ' + unit;
     if (elapsed > 0) line += ", " + std::to_string(static_cast<long>(rows / elapsed)) + ' ' + unit + "/s";
+    // A row may run several tests one after another: the share is of the
+    // tests under way, not of the whole row.
     if (const double share = draws ? draws->In_flight() : -1; share >= 0)
-        line += ", current row " + std::to_string(static_cast<int>(100 * share)) + "% drawn";
+        line += ", tests under way " + std::to_string(static_cast<int>(100 * share)) + "% drawn";
     if (total_bytes > 0 && bytes_read > 0 && bytes_read <= total_bytes && bytes_per_second > 0) {
         const double left = static_cast<double>(total_bytes - bytes_read) / bytes_per_second;
         line += ", about " + Minutes_seconds(left) + " left";

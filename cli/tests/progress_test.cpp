@@ -91,7 +91,7 @@ TEST(Progress, ALongRowShowsItsDrawsBetweenRows)
         for (int i = 1; i <= 3 * analysis::Draw_tally::Block; ++i) row.Drawn(i);
         clock.now += 1s;
         progress.Tick();
-        EXPECT_TRUE(err.str().ends_with(", current row 30% drawn   ")) << err.str();
+        EXPECT_TRUE(err.str().ends_with(", tests under way 30% drawn   ")) << err.str();
         const auto drawn = err.str().size();
         clock.now += 100ms;
         progress.Tick();
