@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <system_error>
 #include <utility>
 
 namespace cli {
@@ -109,11 +110,16 @@ void Progress::Draw(long rows, std::uint64_t bytes_read, std::chrono::steady_clo
 }
 
 Progress_ticker::Progress_ticker(Progress& progress)
-    : thread([this, &progress] {
-          std::unique_lock lock(waiting);
-          while (!wake.wait_for(lock, Redraw_interval, [this] { return stop; })) progress.Tick();
-      })
 {
+    // Where no second thread can start (the page's module runs on one), the
+    // line is redrawn between rows only; the rows themselves go on.
+    try {
+        thread = std::thread([this, &progress] {
+            std::unique_lock lock(waiting);
+            while (!wake.wait_for(lock, Redraw_interval, [this] { return stop; })) progress.Tick();
+        });
+    } catch (const std::system_error&) {
+    }
 }
 
 Progress_ticker::~Progress_ticker()
@@ -123,7 +129,7 @@ Progress_ticker::~Progress_ticker()
         stop = true;
     }
     wake.notify_one();
-    thread.join();
+    if (thread.joinable()) thread.join();
 }
 
 } // namespace cli
