@@ -9,14 +9,13 @@
 #include "distrib.h"
 #include "power_simulation.h"
 #include "random_draws.h"
+#include "shared_blocks.h"
 #include "small_matrix.h"
 #include "standard_normal.h"
 
 namespace analysis {
 
 namespace {
-
-constexpr int Max_threads = 256;
 
 int Tests(const Base_rate_question& q) { return static_cast<int>(q.correlations.size()); }
 
@@ -208,41 +207,21 @@ std::vector<long> Simulated_counts(const Base_rate_question& q, const Base_rate_
     const Draw_plan plan = Plan(q, cut_z);
     const int largest = Largest_count(q);
     const long blocks = (options.simulations + Base_rate_draws_per_block - 1) / Base_rate_draws_per_block;
-    std::atomic<long> next_block{0};
     std::atomic<long> done{0};
-    std::atomic<bool> stop{false};
-    std::exception_ptr failure;
     std::mutex lock;
     std::vector<long> counts(static_cast<std::size_t>(largest) + 1, 0);
-
-    auto work = [&](bool report) {
-        try {
-            Block_counter counter(plan, largest);
-            for (long b; !stop && (b = next_block++) < blocks;) {
-                if (options.cancel && options.cancel->load()) throw EBase_rates_cancelled();
-                const long draws = std::min(Base_rate_draws_per_block, options.simulations - b * Base_rate_draws_per_block);
-                counter.Run_block(options.seed, b, draws);
-                done += draws;
-                if (report && options.progress) options.progress(done);
-            }
-            std::lock_guard guard(lock);
-            for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += counter.Counts()[i];
-        } catch (...) {
-            std::lock_guard guard(lock);
-            if (!failure) failure = std::current_exception();
-            stop = true;
+    Run_shared_blocks(blocks, options.threads, [&](const auto& take, bool report) {
+        Block_counter counter(plan, largest);
+        for (long b; (b = take()) >= 0;) {
+            if (options.cancel && options.cancel->load()) throw EBase_rates_cancelled();
+            const long draws = std::min(Base_rate_draws_per_block, options.simulations - b * Base_rate_draws_per_block);
+            counter.Run_block(options.seed, b, draws);
+            done += draws;
+            if (report && options.progress) options.progress(done);
         }
-    };
-
-    int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = static_cast<int>(std::clamp<long>(threads, 1, std::min<long>(Max_threads, blocks)));
-    {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < threads; ++i) helpers.emplace_back(work, false);
-        // The calling thread works too and is the one that reports progress.
-        work(true);
-    }
-    if (failure) std::rethrow_exception(failure);
+        const std::lock_guard guard(lock);
+        for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += counter.Counts()[i];
+    });
     return counts;
 }
 

@@ -13,14 +13,12 @@
 #include "bayesian_tests.h"
 #include "covariate_model.h"
 #include "random_draws.h"
+#include "shared_blocks.h"
 #include "single_case_tests.h"
 
 namespace analysis {
 
 namespace {
-
-// The largest number of threads taken, whatever is asked for.
-constexpr int Max_threads = 256;
 
 // A test's p value as the simulation needs it: the one-tailed p on the side
 // the patient lies, the side, and the two-tailed p.
@@ -226,36 +224,15 @@ Simulated_power Simulate_power(const Power_question& q, int n, const Simulation_
     Check_options(q, n, options);
     const long blocks = (options.simulations + Simulations_per_block - 1) / Simulations_per_block;
     std::vector<long> hits(static_cast<size_t>(blocks));
-    std::atomic<long> next_block{0};
     std::atomic<long> done{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr failure;
-    std::mutex failure_lock;
-
-    auto work = [&](bool report) {
-        try {
-            for (long b; !failed && (b = next_block++) < blocks;) {
-                const long count = std::min(Simulations_per_block, options.simulations - b * Simulations_per_block);
-                hits[static_cast<size_t>(b)] = Block_hits(q, n, options, b, count);
-                done += count;
-                if (report && progress) progress(done);
-            }
-        } catch (...) {
-            std::lock_guard lock(failure_lock);
-            if (!failure) failure = std::current_exception();
-            failed = true;
+    Run_shared_blocks(blocks, options.threads, [&](const auto& take, bool report) {
+        for (long b; (b = take()) >= 0;) {
+            const long count = std::min(Simulations_per_block, options.simulations - b * Simulations_per_block);
+            hits[static_cast<size_t>(b)] = Block_hits(q, n, options, b, count);
+            done += count;
+            if (report && progress) progress(done);
         }
-    };
-
-    int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
-    threads = static_cast<int>(std::clamp<long>(threads, 1, std::min<long>(Max_threads, blocks)));
-    {
-        std::vector<std::jthread> helpers;
-        for (int i = 1; i < threads; ++i) helpers.emplace_back(work, false);
-        // The calling thread works too and is the one that reports progress.
-        work(true);
-    }
-    if (failure) std::rethrow_exception(failure);
+    });
 
     long total = 0;
     for (const long h : hits) total += h;
