@@ -7,7 +7,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "extended.h"
+
 namespace analysis {
+
+using distrib::Extended;
 
 struct Draw_count; // draw_count.h
 
@@ -44,7 +48,7 @@ struct Interval {
     double lower = 0, upper = 0;
 };
 struct Noncentrality_interval {
-    long double lower = 0, upper = 0;
+    Extended lower = 0, upper = 0;
 };
 
 struct Difference_result {

@@ -20,7 +20,11 @@
 #include <unordered_map>
 #include <utility>
 
+#include "extended.h"
+
 namespace analysis {
+
+using distrib::Extended;
 
 template <std::size_t Words>
 struct Exact_key {
@@ -35,10 +39,10 @@ inline std::uint64_t Key_word(int value) { return static_cast<std::uint64_t>(sta
 // significand and the sign and exponent (the rest is padding with stray
 // bits); of a 128-bit format (WebAssembly's) all sixteen, since its sign,
 // exponent and leading significand bits lie in the last six.
-inline std::array<std::uint64_t, 2> Key_words(long double value)
+inline std::array<std::uint64_t, 2> Key_words(Extended value)
 {
-    static_assert(sizeof(long double) <= 16);
-    constexpr std::size_t bytes = std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
+    static_assert(sizeof(Extended) <= 16);
+    constexpr std::size_t bytes = std::numeric_limits<Extended>::digits == 64 ? 10 : sizeof(Extended);
     std::array<std::uint64_t, 2> words{};
     std::memcpy(words.data(), &value, bytes);
     return words;

@@ -8,6 +8,8 @@
 
 namespace analysis {
 
+using namespace distrib::literals;
+
 namespace {
 
 // The variables of the two-variable control summary.
@@ -139,7 +141,7 @@ double Median_unbiased_percentage(const Covariate_deficit& d)
     const double root_theta = std::sqrt(d.theta);
     const double v = d.z.value / root_theta;
     try {
-        return 100 * Phi(static_cast<double>(Noncentrality_limit(d.df, v, 0.5L)) * root_theta);
+        return 100 * Phi(static_cast<double>(Noncentrality_limit(d.df, v, 0.5_ext)) * root_theta);
     } catch (const ESearch_range_error&) {
         return std::numeric_limits<double>::quiet_NaN();
     }

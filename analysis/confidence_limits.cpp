@@ -39,25 +39,27 @@
 
 namespace analysis {
 
+using namespace distrib::literals;
+
 namespace {
 
-constexpr long double Bisection_width = 1e-6L;
+constexpr Extended Bisection_width = 1e-6L;
 // The series of the noncentral t hold for delta^2 / 2 up to 2^31 - 1, that is
 // |delta| below 65536. The bracket ends are powers of two, so the search
 // stops before it would ask for +-65536.
-constexpr long double Largest_bracket_end = 32768.0L;
+constexpr Extended Largest_bracket_end = 32768.0L;
 // Once the bracket reaches this size, the side of +-Largest_bracket_end
 // tells whether the root lies within the range at all.
-constexpr long double Range_check_end = 1024.0L;
+constexpr Extended Range_check_end = 1024.0L;
 // The width of the bracket before the last bisection step: the first power of
 // two below 1e-6 is 2^-20, and the step before it halves 2^-19.
-constexpr long double Cell = 0x1p-19L;
+constexpr Extended Cell = 0x1p-19L;
 
 // An upper bound on the error of Cdf, rounding and series truncation
 // together; the documented error is about 1e-10 at most.
-constexpr long double Cdf_error = 1e-9L;
+constexpr Extended Cdf_error = 1e-9L;
 
-constexpr long double Infinity = std::numeric_limits<long double>::infinity();
+constexpr Extended Infinity = std::numeric_limits<Extended>::infinity();
 
 // Per thread, the limits of this many distinct inputs (about 50 bytes each).
 constexpr std::size_t Kept_limits = 1 << 16;
@@ -66,90 +68,90 @@ constexpr std::size_t Kept_limits = 1 << 16;
 constexpr double Settled_tail = 6.5;
 
 
-long double Doubled(long double end)
+Extended Doubled(Extended end)
 {
     if (std::fabs(end) >= Largest_bracket_end) throw ESearch_range_error();
     return 2 * end;
 }
 
-long double Normal_density(long double x) { return std::exp(-x * x / 2) / std::sqrt(2 * 3.14159265358979323846L); }
+Extended Normal_density(Extended x) { return std::exp(-x * x / 2) / std::sqrt(2 * 3.14159265358979323846_ext); }
 
 // The standard normal quantile by a rational approximation, relative error
 // about 1e-9: enough to steer the search, which decides on Cdf itself.
 // +-infinity at p = 0 and p = 1.
-long double Normal_quantile(long double p)
+Extended Normal_quantile(Extended p)
 {
     if (!(p > 0)) return -Infinity;
     if (!(p < 1)) return Infinity;
-    static constexpr long double a[] = {-3.969683028665376e+01L, 2.209460984245205e+02L, -2.759285104469687e+02L,
+    static constexpr Extended a[] = {-3.969683028665376e+01L, 2.209460984245205e+02L, -2.759285104469687e+02L,
                                         1.383577518672690e+02L,  -3.066479806614716e+01L, 2.506628277459239e+00L};
-    static constexpr long double b[] = {-5.447609879822406e+01L, 1.615858368580409e+02L, -1.556989798598866e+02L,
+    static constexpr Extended b[] = {-5.447609879822406e+01L, 1.615858368580409e+02L, -1.556989798598866e+02L,
                                         6.680131188771972e+01L, -1.328068155288572e+01L};
-    static constexpr long double c[] = {-7.784894002430293e-03L, -3.223964580411365e-01L, -2.400758277161838e+00L,
+    static constexpr Extended c[] = {-7.784894002430293e-03L, -3.223964580411365e-01L, -2.400758277161838e+00L,
                                         -2.549732539343734e+00L, 4.374664141464968e+00L,  2.938163982698783e+00L};
-    static constexpr long double d[] = {7.784695709041462e-03L, 3.224671290700398e-01L, 2.445134137142996e+00L,
+    static constexpr Extended d[] = {7.784695709041462e-03L, 3.224671290700398e-01L, 2.445134137142996e+00L,
                                         3.754408661907416e+00L};
-    constexpr long double tail = 0.02425L;
-    auto outer = [&](long double u) {
+    constexpr Extended tail = 0.02425L;
+    auto outer = [&](Extended u) {
         return (((((c[0] * u + c[1]) * u + c[2]) * u + c[3]) * u + c[4]) * u + c[5]) /
                ((((d[0] * u + d[1]) * u + d[2]) * u + d[3]) * u + 1);
     };
     if (p < tail) return outer(std::sqrt(-2 * std::log(p)));
     if (p > 1 - tail) return -outer(std::sqrt(-2 * std::log1p(-p)));
-    const long double u = p - 0.5L;
-    const long double r = u * u;
+    const Extended u = p - 0.5_ext;
+    const Extended r = u * u;
     return (((((a[0] * r + a[1]) * r + a[2]) * r + a[3]) * r + a[4]) * r + a[5]) * u /
            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
 }
 
-long double On_grid(long double delta) { return std::nearbyint(delta / Cell) * Cell; }
-long double Grid_above(long double delta) { return std::floor(delta / Cell) * Cell + Cell; }
-long double Grid_below(long double delta) { return std::ceil(delta / Cell) * Cell - Cell; }
+Extended On_grid(Extended delta) { return std::nearbyint(delta / Cell) * Cell; }
+Extended Grid_above(Extended delta) { return std::floor(delta / Cell) * Cell + Cell; }
+Extended Grid_below(Extended delta) { return std::ceil(delta / Cell) * Cell - Cell; }
 
 // The search for the delta at which Cdf(v; df, delta) = q, and the sides of
 // the root it has learnt: every point below `above` has the root above it,
 // every point beyond `below` has it below, each up to `margin`.
 class Noncentrality_search {
 public:
-    Noncentrality_search(long double df, long double v, long double q);
+    Noncentrality_search(Extended df, Extended v, Extended q);
 
     // The delta the bracketing search of the definition returns.
-    long double Result();
+    Extended Result();
 
     // +1 when the root lies above delta (Cdf(v) > q there), -1 when it lies
     // below (Cdf(v) < q), 0 when it is delta itself.
-    int Side(long double delta);
+    int Side(Extended delta);
 
     // Whether the estimate of the root lies between 0 and end.
-    bool Estimate_within(long double end) const { return estimate_ * end >= 0 && std::fabs(estimate_) < std::fabs(end); }
+    bool Estimate_within(Extended end) const { return estimate_ * end >= 0 && std::fabs(estimate_) < std::fabs(end); }
 
 private:
     struct Point {
-        long double delta;
-        long double cdf;
+        Extended delta;
+        Extended cdf;
     };
 
-    const Point& Evaluated(long double delta);
+    const Point& Evaluated(Extended delta);
     int Side_of(const Point& point) const { return point.cdf > q_ ? 1 : point.cdf < q_ ? -1 : 0; }
-    long double Probit_gap(const Point& point) const { return Normal_quantile(point.cdf) - probit_q_; }
-    long double Blur() const;
+    Extended Probit_gap(const Point& point) const { return Normal_quantile(point.cdf) - probit_q_; }
+    Extended Blur() const;
     void Find_cell();
 
-    long double df_, v_, q_;
-    long double probit_q_;
+    Extended df_, v_, q_;
+    Extended probit_q_;
     distrib::tNon_central_t_distribution dist_;
     std::vector<Point> points_;
     // The closed-form estimate of the root and the scale of Cdf(v) in delta:
     // near the root, Cdf(v) is about Normal_cdf((root - delta) / scale + probit(q)).
-    long double estimate_ = 0;
-    long double scale_ = 1;
-    long double above_ = -Infinity; // evaluated, root above it
-    long double below_ = Infinity;  // evaluated, root at or below it
-    long double margin_ = Infinity;
+    Extended estimate_ = 0;
+    Extended scale_ = 1;
+    Extended above_ = -Infinity; // evaluated, root above it
+    Extended below_ = Infinity;  // evaluated, root at or below it
+    Extended margin_ = Infinity;
 };
 
-Noncentrality_search::Noncentrality_search(long double df, long double v, long double q)
-    : df_(df), v_(v), q_(q), probit_q_(Normal_quantile(q)), dist_(df, 1.0L)
+Noncentrality_search::Noncentrality_search(Extended df, Extended v, Extended q)
+    : df_(df), v_(v), q_(q), probit_q_(Normal_quantile(q)), dist_(df, 1.0_ext)
 {
     // T = (Z + delta) / S with S = sqrt(chi-square / df), so Cdf(v) = q where
     // delta is the (1 - q)-quantile of v S - Z. The normal quantile is shared
@@ -157,19 +159,20 @@ Noncentrality_search::Noncentrality_search(long double df, long double v, long d
     // taken through the cube-root normal approximation of the chi-square
     // distribution, which keeps its skew: for small df and large |v| the root
     // is nearly v times a quantile of S.
-    // The reentrant log-gamma: the plain one writes the global signgam, a
-    // race when patients are computed on several threads.
+    // The reentrant log-gamma, since patients are computed on several threads.
     int sign = 0;
-    const long double mean_s = std::sqrt(2 / df) * std::exp(lgammal_r((df + 1) / 2, &sign) - lgammal_r(df / 2, &sign));
-    const long double sd_s = std::sqrt(std::fmax(1 - mean_s * mean_s, 0.0L));
+    const Extended ln_ratio =
+        distrib::Reentrant_log_gamma((df + 1) / 2, &sign) - distrib::Reentrant_log_gamma(df / 2, &sign);
+    const Extended mean_s = std::sqrt(2 / df) * std::exp(ln_ratio);
+    const Extended sd_s = std::sqrt(std::fmax(1 - mean_s * mean_s, 0.0_ext));
     scale_ = std::sqrt(1 + v * v * sd_s * sd_s);
-    const long double z_s = -probit_q_ * std::fabs(v) * sd_s / scale_ * (v < 0 ? -1 : 1);
-    const long double c = 2 / (9 * df);
-    const long double cube_root = std::fmax(1 - c + z_s * std::sqrt(c), 0.05L);
+    const Extended z_s = -probit_q_ * std::fabs(v) * sd_s / scale_ * (v < 0 ? -1 : 1);
+    const Extended c = 2 / (9 * df);
+    const Extended cube_root = std::fmax(1 - c + z_s * std::sqrt(c), 0.05_ext);
     estimate_ = v * cube_root * std::sqrt(cube_root) - probit_q_ / scale_;
 }
 
-const Noncentrality_search::Point& Noncentrality_search::Evaluated(long double delta)
+const Noncentrality_search::Point& Noncentrality_search::Evaluated(Extended delta)
 {
     for (const Point& p : points_)
         if (p.delta == delta) return p;
@@ -181,7 +184,7 @@ const Noncentrality_search::Point& Noncentrality_search::Evaluated(long double d
     return p;
 }
 
-int Noncentrality_search::Side(long double delta)
+int Noncentrality_search::Side(Extended delta)
 {
     if (delta < above_ - margin_) return 1;
     if (delta > below_ + margin_) return -1;
@@ -193,19 +196,19 @@ int Noncentrality_search::Side(long double delta)
 // the point nearest the root whose value stands clear of the error, halved
 // for the curvature in between; before there is one, a quarter of the slope
 // of the estimate.
-long double Noncentrality_search::Blur() const
+Extended Noncentrality_search::Blur() const
 {
-    const long double root = std::isfinite(above_ + below_) ? (above_ + below_) / 2 : std::isfinite(above_) ? above_ : below_;
-    long double slope = Normal_density(probit_q_) / scale_ / 4;
-    long double nearest = Infinity;
+    const Extended root = std::isfinite(above_ + below_) ? (above_ + below_) / 2 : std::isfinite(above_) ? above_ : below_;
+    Extended slope = Normal_density(probit_q_) / scale_ / 4;
+    Extended nearest = Infinity;
     for (const Point& p : points_) {
-        const long double distance = std::fabs(p.delta - root);
+        const Extended distance = std::fabs(p.delta - root);
         if (std::fabs(p.cdf - q_) > 100 * Cdf_error && distance > 0 && distance < nearest) {
             nearest = distance;
             slope = std::fabs(p.cdf - q_) / distance / 2;
         }
     }
-    const long double blur = Cdf_error / slope;
+    const Extended blur = Cdf_error / slope;
     return std::isfinite(blur) && blur > 0 ? blur : Infinity;
 }
 
@@ -215,10 +218,10 @@ long double Noncentrality_search::Blur() const
 void Noncentrality_search::Find_cell()
 {
     // The points from outside (the cut-off, the range end) lie off the grid.
-    auto inside = [&](long double delta) { return std::fmax(Grid_above(above_), std::fmin(Grid_below(below_), delta)); };
-    long double trial = inside(On_grid(std::fmax(-Largest_bracket_end, std::fmin(Largest_bracket_end, estimate_))));
+    auto inside = [&](Extended delta) { return std::fmax(Grid_above(above_), std::fmin(Grid_below(below_), delta)); };
+    Extended trial = inside(On_grid(std::fmax(-Largest_bracket_end, std::fmin(Largest_bracket_end, estimate_))));
     if (std::isnan(trial)) trial = inside(0);
-    long double open_move = scale_ / 2; // the last move while the root lay on one side only
+    Extended open_move = scale_ / 2; // the last move while the root lay on one side only
     int open_steps = 0;
     int same_side_steps = 0;
     for (;;) {
@@ -233,9 +236,9 @@ void Noncentrality_search::Find_cell()
         const Point* secant[2] = {nullptr, nullptr};
         for (auto p = points_.rbegin(); p != points_.rend() && !secant[1]; ++p)
             if (std::isfinite(Probit_gap(*p))) (secant[0] ? secant[1] : secant[0]) = &*p;
-        long double next = std::numeric_limits<long double>::quiet_NaN();
+        Extended next = std::numeric_limits<Extended>::quiet_NaN();
         if (secant[1]) {
-            const long double gap = Probit_gap(*secant[0]), previous_gap = Probit_gap(*secant[1]);
+            const Extended gap = Probit_gap(*secant[0]), previous_gap = Probit_gap(*secant[1]);
             next = secant[0]->delta - gap * (secant[0]->delta - secant[1]->delta) / (gap - previous_gap);
         } else if (secant[0]) {
             next = secant[0]->delta + Probit_gap(*secant[0]) * scale_;
@@ -248,9 +251,9 @@ void Noncentrality_search::Find_cell()
             // The root lies on one side only. A secant from far out can fall
             // short: after the first steps each move is at least twice the
             // last, so the other side is reached within a few dozen steps.
-            const long double from = std::isfinite(above_) ? above_ : below_;
-            const long double direction = std::isfinite(above_) ? 1 : -1;
-            long double move = direction * (next - from);
+            const Extended from = std::isfinite(above_) ? above_ : below_;
+            const Extended direction = std::isfinite(above_) ? 1 : -1;
+            Extended move = direction * (next - from);
             ++open_steps;
             if (!std::isfinite(move) || open_steps > 2) move = std::fmax(std::isfinite(move) ? move : 0, 2 * open_move);
             move = std::fmax(move, Cell);
@@ -268,13 +271,13 @@ void Noncentrality_search::Find_cell()
     }
 }
 
-long double Noncentrality_search::Result()
+Extended Noncentrality_search::Result()
 {
     Find_cell();
     margin_ = Blur();
     if (margin_ <= Cell) margin_ = 0;
-    long double lo = -1;
-    long double hi = 1;
+    Extended lo = -1;
+    Extended hi = 1;
     while (Side(hi) > 0) {
         lo = hi;
         hi = Doubled(hi);
@@ -288,7 +291,7 @@ long double Noncentrality_search::Result()
         }
     }
     for (;;) {
-        const long double mid = (lo + hi) / 2;
+        const Extended mid = (lo + hi) / 2;
         // The bracket this step leaves is narrower than the bisection width:
         // the search ends on this midpoint whichever side the root is on.
         if ((hi - lo) / 2 < Bisection_width) return mid;
@@ -307,16 +310,16 @@ ESearch_range_error::ESearch_range_error()
 {
 }
 
-long double Noncentrality_limit(long double df, long double v, long double q)
+Extended Noncentrality_limit(Extended df, Extended v, Extended q)
 {
     return Noncentrality_search(df, v, q).Result();
 }
 
-double Percentage_limit(int n, double v, long double q) { return Abnormality_limit(n, v, q).percent; }
+double Percentage_limit(int n, double v, Extended q) { return Abnormality_limit(n, v, q).percent; }
 
 namespace {
 
-Limit Searched_abnormality_limit(int n, double v, long double q)
+Limit Searched_abnormality_limit(int n, double v, Extended q)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
     Noncentrality_search search(n - 1, v, q);
@@ -326,10 +329,10 @@ Limit Searched_abnormality_limit(int n, double v, long double q)
     // 0.946): the percentage is taken at the cut-off point instead.
     if (v != 0) {
         const int side = v > 0 ? 1 : -1;
-        const long double tail_end = std::copysign(Settled_tail * root_n, v);
+        const Extended tail_end = std::copysign(Settled_tail * root_n, v);
         // Where the root is expected short of the cut-off point, the search
         // runs first, and the side of the cut-off then mostly follows from it.
-        const long double delta = search.Estimate_within(tail_end) ? search.Result() : Infinity;
+        const Extended delta = search.Estimate_within(tail_end) ? search.Result() : Infinity;
         if (std::fabs(tail_end) < Largest_bracket_end && search.Side(tail_end) == side) {
             const double percent = 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n);
             // Beyond the searched tail each distribution-function value costs
@@ -344,13 +347,13 @@ Limit Searched_abnormality_limit(int n, double v, long double q)
         }
         if (std::isfinite(delta)) return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
     }
-    const long double delta = search.Result();
+    const Extended delta = search.Result();
     return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
 }
 
 } // namespace
 
-Limit Abnormality_limit(int n, double v, long double q)
+Limit Abnormality_limit(int n, double v, Extended q)
 {
     // A case series meets the same score in row after row: each thread keeps
     // the limits of the distinct inputs it has searched.

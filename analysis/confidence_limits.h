@@ -4,7 +4,11 @@
 
 #include <stdexcept>
 
+#include "extended.h"
+
 namespace analysis {
+
+using distrib::Extended;
 
 // The search would need a noncentrality beyond |delta| = 32768, the last
 // power of two within the range where the distribution's series hold
@@ -16,8 +20,8 @@ public:
 };
 
 // Level of the lower and of the upper limit.
-inline constexpr long double Lower_limit_level = 0.975L;
-inline constexpr long double Upper_limit_level = 0.025L;
+inline constexpr Extended Lower_limit_level = 0.975L;
+inline constexpr Extended Upper_limit_level = 0.025L;
 
 // The noncentrality delta at which the q-quantile of the noncentral t
 // distribution with df degrees of freedom equals v: bracket [-1, 1], grown by
@@ -25,22 +29,22 @@ inline constexpr long double Upper_limit_level = 0.025L;
 // Throws ESearch_range_error when the bracket would have to grow past
 // +-32768. A few distribution-function values a call, each about 5.7 |delta|
 // series terms.
-long double Noncentrality_limit(long double df, long double v, long double q);
+Extended Noncentrality_limit(Extended df, Extended v, Extended q);
 
 // 100 * Normal_cdf(Noncentrality_limit(n - 1, v, q) / sqrt(n)): one limit, in
 // percent, for the standardized score v scaled by sqrt(n). When the limit
 // lies more than 6.5 standard deviates out, where the percentage prints as
 // 0.000000 or 100.000000 whatever its exact place, it is the percentage at
 // 6.5 deviates.
-double Percentage_limit(int n, double v, long double q);
+double Percentage_limit(int n, double v, Extended q);
 
 // Limits beyond 6.5 standard deviates are searched up to this |delta|.
-inline constexpr long double Searched_tail_end = 8192.0L;
+inline constexpr Extended Searched_tail_end = 8192.0L;
 
 // One limit of an abnormality estimate: the noncentrality delta found by the
 // search and the percentage it gives, 100 * Normal_cdf(delta / sqrt(n)).
 struct Limit {
-    long double delta = 0;
+    Extended delta = 0;
     double percent = 0;
     bool searched = true; // false where delta is only the cut-off point
 };
@@ -49,6 +53,6 @@ struct Limit {
 // where the percentage is that at 6.5 deviates. Only where the limit lies
 // beyond 6.5 deviates and beyond |delta| = Searched_tail_end is the search
 // spared, and delta the cut-off point, +-6.5 sqrt(n).
-Limit Abnormality_limit(int n, double v, long double q);
+Limit Abnormality_limit(int n, double v, Extended q);
 
 } // namespace analysis

@@ -10,6 +10,8 @@
 
 namespace analysis {
 
+using namespace distrib::literals;
+
 namespace {
 
 void Raise_if(bool failed, const std::string& what)
@@ -18,7 +20,7 @@ void Raise_if(bool failed, const std::string& what)
 }
 
 struct Levels {
-    long double lower, upper;
+    Extended lower, upper;
 };
 
 // The levels of the noncentrality search for the two limits. The default
@@ -27,7 +29,7 @@ struct Levels {
 Levels Levels_of(double level)
 {
     if (level == 0.95) return {Lower_limit_level, Upper_limit_level};
-    return {(1.0L + level) / 2, (1.0L - level) / 2};
+    return {(1.0_ext + level) / 2, (1.0_ext - level) / 2};
 }
 
 // One limit, NaN with the flag set where the search would leave its range.
@@ -53,11 +55,11 @@ void Limits_without_covariates(const Covariate_model& model, double difference, 
     const int n = model.n;
     const double root_n = std::sqrt(static_cast<double>(n));
     const double v = root_n * difference / model.s;
-    const auto limit = [&](long double q, double& pct, double& z) {
+    const auto limit = [&](Extended q, double& pct, double& z) {
         Limit_or_nan(
             [&] {
                 const Limit found = Abnormality_limit(n, v, q);
-                const long double delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
+                const Extended delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
                 return Table_limit_of(static_cast<double>(delta) / root_n, 1 / root_n, n - 1, v, q);
             },
             pct, z, d);
@@ -70,7 +72,7 @@ void Limits_with_covariates(const Covariate_model& model, double c, Levels level
 {
     const double root_theta = std::sqrt(d.theta);
     const double v = c / root_theta;
-    const auto limit = [&](long double q, double& pct, double& z) {
+    const auto limit = [&](Extended q, double& pct, double& z) {
         Limit_or_nan(
             [&] {
                 const double delta = static_cast<double>(Noncentrality_limit(model.df, v, q));

@@ -19,7 +19,7 @@ namespace {
 Interval_estimate Zcc(double score, double mean, double sd, const Noncentrality_interval& delta, int n)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
-    const auto limit = [&](long double found, long double level) {
+    const auto limit = [&](Extended found, Extended level) {
         // v exactly as the analysis formed it for its search.
         // A limit beyond the search's range stays NaN: only a table's row,
         // which keeps its tests, asks for the extras then.

@@ -8,6 +8,9 @@
 
 namespace analysis {
 
+using distrib::Extended;
+using namespace distrib::literals;
+
 namespace {
 
 // The t value below which a central t with df degrees of freedom has the
@@ -17,24 +20,24 @@ namespace {
 // Newton steps on the exact function, P(T < x) = I(df / (df + x^2); df / 2,
 // 1/2) / 2 for x < 0 and one minus that above; from there two or three
 // steps settle to the last digits.
-long double Critical_t(long double df, long double tail)
+Extended Critical_t(Extended df, Extended tail)
 {
     const distrib::tT_distribution t(df);
-    long double x = t.Quantile(tail);
+    Extended x = t.Quantile(tail);
     constexpr int Max_steps = 50;
     for (int step = 0; step < Max_steps; ++step) {
-        const long double half_tail = distrib::Incomplete_beta(df / (df + x * x), df / 2, 0.5L) / 2;
-        const long double cdf = x < 0 ? half_tail : 1 - half_tail;
-        const long double change = (cdf - tail) / t.Density(x);
+        const Extended half_tail = distrib::Incomplete_beta(df / (df + x * x), df / 2, 0.5_ext) / 2;
+        const Extended cdf = x < 0 ? half_tail : 1 - half_tail;
+        const Extended change = (cdf - tail) / t.Density(x);
         if (!std::isfinite(change)) break;
         x -= change;
-        if (std::fabs(change) <= 1e-14L * (1 + std::fabs(x))) return x;
+        if (std::fabs(change) <= 1e-14_ext * (1 + std::fabs(x))) return x;
     }
     throw std::runtime_error("the critical t value did not settle");
 }
 
 // P(T_df(delta) < c).
-long double Below(long double df, long double delta, long double c)
+Extended Below(Extended df, Extended delta, Extended c)
 {
     return distrib::tNon_central_t_distribution(df, delta).Cdf(c);
 }
@@ -49,13 +52,13 @@ double Exact_power(const Power_question& question, int n)
                                     std::to_string(Smallest_n(question.test)) + " and " + std::to_string(Max_n));
     Check_question(question);
 
-    const long double df = n - 1;
-    const long double delta = Standardized_effect(question) / std::sqrt((n + 1.0L) / n);
+    const Extended df = n - 1;
+    const Extended delta = Standardized_effect(question) / std::sqrt((n + 1.0_ext) / n);
     const bool two_sided = question.alternative == Alternative::two_sided;
     // The lower critical t; the upper one is its mirror image, so the
     // greater tail is read as the lower tail of the mirrored noncentral t
     // instead of as one minus a value near 1.
-    const long double critical = Critical_t(df, two_sided ? question.alpha / 2.0L : question.alpha);
+    const Extended critical = Critical_t(df, two_sided ? question.alpha / 2.0_ext : question.alpha);
     switch (question.alternative) {
     case Alternative::less:
         return static_cast<double>(Below(df, delta, critical));

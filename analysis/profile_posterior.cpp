@@ -35,7 +35,8 @@ namespace analysis {
 
 namespace {
 
-using Extended = long double;
+using distrib::Extended;
+using namespace distrib::literals;
 
 // log of 1F1(a; b; w) for a >= b > 0, w >= 0.
 Extended Log_confluent_series(Extended a, Extended b, Extended w)
@@ -70,7 +71,7 @@ public:
         : k_(k), n_(n), lambda0_(lambda0), a_(static_cast<Extended>(n) / 2), b_(static_cast<Extended>(k) / 2)
     {
         const Extended m = n - k;
-        const Extended f0 = static_cast<Extended>(n) * m * lambda0 / ((n - 1.0L) * k);
+        const Extended f0 = static_cast<Extended>(n) * m * lambda0 / ((n - 1.0_ext) * k);
         z_ = k * f0 / (m + k * f0);
         Find_range();
         Integrate_panels();
@@ -90,12 +91,12 @@ public:
         const Extended needed = target - cumulative_[i];
         // Newton on the mass from the panel's start, kept inside the bracket.
         Extended u = start + width_ * needed / (cumulative_[i + 1] - cumulative_[i]);
-        for (int step = 0; step < 60 && hi - lo > 1e-15L * hi; ++step) {
+        for (int step = 0; step < 60 && hi - lo > 1e-15_ext * hi; ++step) {
             const Extended excess = Mass(start, u) - needed;
             (excess < 0 ? lo : hi) = u;
             const Extended density = Density(u);
             const Extended next = density > 0 ? u - excess / density : (lo + hi) / 2;
-            if (std::fabs(next - u) <= 1e-16L * u) break;
+            if (std::fabs(next - u) <= 1e-16_ext * u) break;
             u = next > lo && next < hi ? next : (lo + hi) / 2;
         }
         return static_cast<double>(u * u);
@@ -115,7 +116,7 @@ private:
     {
         // The likelihood peaks near lambda = lambda0 less a little; the prior
         // below a few k. A scan finds the peak, golden sections refine it.
-        const Extended reach = std::sqrt(2 * lambda0_ + 4.0L * k_ + 40);
+        const Extended reach = std::sqrt(2 * lambda0_ + 4.0_ext * k_ + 40);
         constexpr int scan = 400;
         Extended best_u = 0, best = Log_density(0);
         for (int i = 1; i <= scan; ++i) {
@@ -125,10 +126,10 @@ private:
         }
         Extended lo = std::max<Extended>(0, best_u - reach / scan);
         Extended hi = best_u + reach / scan;
-        const Extended golden = (std::sqrt(5.0L) - 1) / 2;
+        const Extended golden = (std::sqrt(5.0_ext) - 1) / 2;
         Extended x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
         Extended f1 = Log_density(x1), f2 = Log_density(x2);
-        for (int step = 0; step < 120 && hi - lo > 1e-13L * hi; ++step) {
+        for (int step = 0; step < 120 && hi - lo > 1e-13_ext * hi; ++step) {
             if (f1 < f2) {
                 lo = x1, x1 = x2, f1 = f2;
                 x2 = lo + golden * (hi - lo), f2 = Log_density(x2);
@@ -144,7 +145,7 @@ private:
         auto outside = [&](Extended u) { return !(Log_density(u) >= log_peak_ - drop); };
         lower_ = 0;
         if (outside(0)) lower_ = Bisected_edge(0, peak_u, outside, true);
-        Extended step = std::max<Extended>(reach / scan, peak_u * 1e-3L);
+        Extended step = std::max<Extended>(reach / scan, peak_u * 1e-3_ext);
         Extended far = peak_u + step;
         for (int doubling = 0; doubling < 200 && !outside(far); ++doubling) step *= 2, far = peak_u + step;
         upper_ = Bisected_edge(peak_u, far, outside, false);

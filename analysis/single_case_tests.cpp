@@ -20,8 +20,8 @@ namespace analysis {
 
 namespace {
 
-constexpr long double Alpha = 0.05L;
-constexpr long double Not_searched = std::numeric_limits<long double>::quiet_NaN();
+constexpr Extended Alpha = 0.05L;
+constexpr Extended Not_searched = std::numeric_limits<Extended>::quiet_NaN();
 constexpr double Not_found = std::numeric_limits<double>::quiet_NaN();
 
 // One minus the t distribution function at |t|: the one-tailed p value.

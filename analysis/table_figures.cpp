@@ -22,7 +22,7 @@ constexpr double Not_found = std::numeric_limits<double>::quiet_NaN();
 // the search (or made none) the search's. It lies on a grid of 2^-20 within
 // +-32768, so it converts to double exactly, and z = delta / sqrt(n) is
 // formed in double: the same bits in the page, whose long double is wider.
-long double Searched_delta(long double found, int n, double v, long double q)
+Extended Searched_delta(Extended found, int n, double v, Extended q)
 {
     return std::isnan(found) ? Noncentrality_limit(n - 1, v, q) : found;
 }
@@ -36,9 +36,9 @@ Limit_pair Limits_of(const Noncentrality_interval& found, int n, double v, bool&
 {
     const double root_n = std::sqrt(static_cast<double>(n));
     Limit_pair pair{{Not_found, Not_found}, {Not_found, Not_found}};
-    const auto one = [&](long double delta, long double q, double& percent, double& z) {
+    const auto one = [&](Extended delta, Extended q, double& percent, double& z) {
         try {
-            const long double searched = Searched_delta(delta, n, v, q);
+            const Extended searched = Searched_delta(delta, n, v, q);
             const Table_limit limit = Table_limit_of(static_cast<double>(searched) / root_n, 1 / root_n, n - 1, v, q);
             percent = limit.percent;
             z = limit.z;
@@ -111,7 +111,7 @@ double Delta_error(double df, double v, double q)
 
 } // namespace
 
-Table_limit Table_limit_of(double z, double z_per_delta, double df, double v, long double q)
+Table_limit Table_limit_of(double z, double z_per_delta, double df, double v, Extended q)
 {
     const double z_error = Delta_error(df, v, static_cast<double>(q)) * std::fabs(z_per_delta);
     const double percent = 100 * Phi(z);

@@ -24,7 +24,7 @@ struct Table_limit {
 // delta within about 1e-6 (more where the distribution function's error
 // blurs the root): each figure is rounded to the decimal place of its error,
 // so that it prints only the digits it holds.
-Table_limit Table_limit_of(double z, double z_per_delta, double df, double v, long double q);
+Table_limit Table_limit_of(double z, double z_per_delta, double df, double v, Extended q);
 
 // value rounded to the decimal place of error (the place of the error's
 // leading digit, rounded up): 4.35936693 with error 9.5e-7 gives 4.359367.

@@ -26,19 +26,19 @@ namespace fp {
 void Raise_invalid() { throw EInvalid_operation(); }
 void Raise_division_by_zero() { throw EDivision_by_zero(); }
 void Raise_overflow() { throw EOverflow(); }
-void Raise_non_finite(long double v)
+void Raise_non_finite(Extended v)
 {
     if (std::isnan(v)) Raise_invalid();
     Raise_overflow();
 }
 } // namespace fp
 
-bool Same_value(long double a, long double b)
+bool Same_value(Extended a, Extended b)
 {
     return std::fabs(fp::Number(a) - fp::Number(b)) < Tolerance;
 }
 
-bool Is_whole(long double x)
+bool Is_whole(Extended x)
 {
     if (!(std::fabs(fp::Number(x)) < Infinite_bound)) return false;
     return Same_value(x, std::nearbyint(x));
@@ -70,7 +70,7 @@ char Decimal_separator()
     return std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
 }
 
-std::string Number_text(long double x)
+std::string Number_text(Extended x)
 {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
@@ -79,9 +79,9 @@ std::string Number_text(long double x)
     // it away from zero, as schoolbook rounding does. Such a value is an odd
     // multiple of 2^-13 (its expansion ends in a 5 at the thirteenth decimal),
     // and one unit in the last place away from zero decides it that way.
-    if (std::fmod(std::fabs(x) * 8192, 2.0L) == 1)
-        x = std::nextafter(x, x > 0 ? std::numeric_limits<long double>::infinity()
-                                    : -std::numeric_limits<long double>::infinity());
+    if (std::fmod(std::fabs(x) * 8192, 2.0_ext) == 1)
+        x = std::nextafter(x, x > 0 ? std::numeric_limits<Extended>::infinity()
+                                    : -std::numeric_limits<Extended>::infinity());
     // The C locale's point is replaced by the module's separator afterwards.
     // The widest finite extended value has 4933 integer digits.
     char buffer[4960];
@@ -116,7 +116,7 @@ bool Raise_if(bool condition, int identifier)
     return true;
 }
 
-bool Raise_if_out_of_range(int identifier, long double value, long double bound)
+bool Raise_if_out_of_range(int identifier, Extended value, Extended bound)
 {
     fp::Number(value);
     fp::Number(bound);

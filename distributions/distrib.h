@@ -1,9 +1,9 @@
 #pragma once
-// Continuous probability distributions in 80-bit extended precision: a small
-// class family with parameter checks, density, distribution function, a
-// generic quantile search, moments and random sampling, plus the special
-// functions (log-gamma, incomplete gamma and beta) and the random generator
-// they use. No dependency beyond the standard library.
+// Continuous probability distributions in extended precision (Extended,
+// extended.h): a small class family with parameter checks, density,
+// distribution function, a generic quantile search, moments and random
+// sampling, plus the special functions (log-gamma, incomplete gamma and beta)
+// and the random generator they use. No dependency beyond the standard library.
 //
 // Arithmetic faults: an invalid operation, a division by zero or an overflow
 // ends the computation with one of the EMath_error classes below instead of
@@ -23,21 +23,14 @@
 #include <stdexcept>
 #include <string>
 
+#include "extended.h"
+
 namespace distrib {
 
-#ifdef DISTRIB_ACCEPT_WIDER_LONG_DOUBLE
-// The browser page's WebAssembly build, whose long double is a 128-bit
-// software type: the page's own tests compare its figures with these.
-static_assert(std::numeric_limits<long double>::digits >= 64, "distrib needs at least 64 bits of long double");
-#else
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "distrib needs long double to be the 80-bit x87 extended type");
-#endif
-
 // A finite value that stands for an infinite end of a support or parameter range.
-inline constexpr long double Infinite_bound = 2147483647.0L;
+inline constexpr Extended Infinite_bound = 2147483647.0L;
 // Absolute tolerance of Same_value and convergence limit of the iterative routines.
-inline constexpr long double Tolerance = 5e-12L;
+inline constexpr Extended Tolerance = 5e-12L;
 
 // ------------------------------------------------------- message identifiers
 
@@ -114,9 +107,9 @@ public:
 // ---------------------------------------------------------- argument routines
 
 // True when |a - b| < Tolerance (absolute).
-bool Same_value(long double a, long double b);
+bool Same_value(Extended a, Extended b);
 // True when |x| < Infinite_bound and x is within Tolerance of its nearest integer.
-bool Is_whole(long double x);
+bool Is_whole(Extended x);
 
 // Decimal separator used by Number_text. Until set, the decimal point of the
 // C++ global locale is used; the program sets it from the platform at start-up.
@@ -125,7 +118,7 @@ char Decimal_separator();
 
 // x in the pattern "0.############": at most twelve decimals, trailing zeros
 // dropped, no thousands separators, the module's decimal separator.
-std::string Number_text(long double x);
+std::string Number_text(Extended x);
 // Registered text of a message identifier, or the empty text.
 std::string Message_text(int identifier);
 // Throws EArgumentError(identifier, Message_text(identifier)) when condition holds.
@@ -135,21 +128,21 @@ bool Raise_if(bool condition, int identifier);
 // never fails. On failure throws EArgumentError with
 // Message_text(identifier) + Number_text(bound). A NaN value throws
 // EInvalid_operation.
-bool Raise_if_out_of_range(int identifier, long double value, long double bound);
+bool Raise_if_out_of_range(int identifier, Extended value, Extended bound);
 
 // ---------------------------------------------------------- gamma and beta functions
 
-long double Ln_gamma(long double x);                 // ln Γ(x), x > 0, about 1e-10 absolute
-long double Gamma_series(long double x, long double a);   // P(a, x) by its series
-long double Gamma_fraction(long double x, long double a); // Q(a, x) by its continued fraction
-long double Incomplete_gamma(long double x, long double a); // P(a, x), checked arguments
-long double Beta_fraction(long double x, long double a, long double b);
-long double Incomplete_beta(long double x, long double a, long double b); // I_x(a, b)
+Extended Ln_gamma(Extended x);                 // ln Γ(x), x > 0, about 1e-10 absolute
+Extended Gamma_series(Extended x, Extended a);   // P(a, x) by its series
+Extended Gamma_fraction(Extended x, Extended a); // Q(a, x) by its continued fraction
+Extended Incomplete_gamma(Extended x, Extended a); // P(a, x), checked arguments
+Extended Beta_fraction(Extended x, Extended a, Extended b);
+Extended Incomplete_beta(Extended x, Extended a, Extended b); // I_x(a, b)
 // x^y: 1 for y = 0, 0 for x = 0 < y, repeated squaring for whole |y| <= Infinite_bound,
 // exp(y ln x) otherwise.
-long double Power(long double x, long double y);
+Extended Power(Extended x, Extended y);
 // Greatest integer not above x; EInvalid_operation when it does not fit 32 bits.
-std::int32_t Floor(long double x);
+std::int32_t Floor(Extended x);
 
 // ----------------------------------------------------------- random generator
 
@@ -159,17 +152,17 @@ extern std::int32_t Seed_1;
 extern std::int32_t Seed_2;
 
 // Uniform draw from the open interval (0, 1).
-long double Uniform_random();
+Extended Uniform_random();
 // Seeds Seed_1 and Seed_2 from the time of day in milliseconds (runs once at start-up).
 void Seed_from_clock();
 
 // ---------------------------------------------------------- distribution family
 
 struct tParameter {
-    long double Value = 0;
+    Extended Value = 0;
     bool Whole_number = false;
-    long double Lower_bound = 0; // exclusive
-    long double Upper_bound = 0; // exclusive
+    Extended Lower_bound = 0; // exclusive
+    Extended Upper_bound = 0; // exclusive
 };
 
 class tDistribution {
@@ -178,19 +171,19 @@ public:
     tDistribution(const tDistribution&) = delete;
     tDistribution& operator=(const tDistribution&) = delete;
 
-    virtual bool Set_parameters(long double p1, long double p2, long double p3);
-    virtual bool In_support(long double x) const;
-    virtual long double Density(long double x) const;
-    virtual long double Point_probability(long double x) const;
-    virtual long double Cdf(long double x) const;
-    virtual long double Interval_probability(long double a, long double b) const;
-    virtual long double Quantile(long double p) const = 0;
+    virtual bool Set_parameters(Extended p1, Extended p2, Extended p3);
+    virtual bool In_support(Extended x) const;
+    virtual Extended Density(Extended x) const;
+    virtual Extended Point_probability(Extended x) const;
+    virtual Extended Cdf(Extended x) const;
+    virtual Extended Interval_probability(Extended a, Extended b) const;
+    virtual Extended Quantile(Extended p) const = 0;
     virtual bool Has_mean() const;
     virtual bool Has_variance() const;
-    virtual long double Mean() const = 0;
-    virtual long double Variance() const = 0;
-    virtual long double Std_dev() const;
-    virtual long double Random_value() const;
+    virtual Extended Mean() const = 0;
+    virtual Extended Variance() const = 0;
+    virtual Extended Std_dev() const;
+    virtual Extended Random_value() const;
 
     // Validates Parameters[i], 1 <= i <= Parameter_count; throws EArgumentError.
     bool Check_parameter(int i) const;
@@ -199,8 +192,8 @@ public:
     // Records 1 to 3 (index 0 is unused, so that record i matches the
     // identifiers Parameter_check_identifier(i, k)).
     std::array<tParameter, 4> Parameters{};
-    long double Support_lower = 0;
-    long double Support_upper = 0;
+    Extended Support_lower = 0;
+    Extended Support_upper = 0;
 
 protected:
     tDistribution() = default;
@@ -210,90 +203,90 @@ protected:
 // safeguarded by bisection).
 class tContinuous_distribution : public tDistribution {
 public:
-    long double Quantile(long double p) const override;
+    Extended Quantile(Extended p) const override;
 
 protected:
     tContinuous_distribution() = default;
     // Cdf(x) and Density(x), in this order, for the Newton steps of the
     // search; a distribution whose two share their preparation does it once.
-    virtual void Cdf_and_density(long double x, long double& cdf, long double& density) const;
+    virtual void Cdf_and_density(Extended x, Extended& cdf, Extended& density) const;
 };
 
 class tNormal_distribution final : public tContinuous_distribution {
 public:
-    tNormal_distribution(long double mean, long double variance);
+    tNormal_distribution(Extended mean, Extended variance);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double Random_value() const override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
+    Extended Density(Extended x) const override;
+    Extended Cdf(Extended x) const override;
+    Extended Mean() const override;
+    Extended Variance() const override;
+    Extended Random_value() const override;
 
-    long double Mu = 0;
-    long double Sigma2 = 0;
-    long double Sigma = 0;
-    long double Log_normaliser = 0;
-    long double Rou_bound = 0;
+    Extended Mu = 0;
+    Extended Sigma2 = 0;
+    Extended Sigma = 0;
+    Extended Log_normaliser = 0;
+    Extended Rou_bound = 0;
 };
 
 class tGamma_distribution final : public tContinuous_distribution {
 public:
-    tGamma_distribution(long double shape, long double rate);
+    tGamma_distribution(Extended shape, Extended rate);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
-    bool In_support(long double x) const override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double Random_value() const override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
+    bool In_support(Extended x) const override;
+    Extended Density(Extended x) const override;
+    Extended Cdf(Extended x) const override;
+    Extended Mean() const override;
+    Extended Variance() const override;
+    Extended Random_value() const override;
 
-    long double Shape = 0;
-    long double Rate = 0;
-    long double Log_normaliser = 0;
-    long double Sampler_c1 = 0;
-    long double Sampler_c2 = 0;
+    Extended Shape = 0;
+    Extended Rate = 0;
+    Extended Log_normaliser = 0;
+    Extended Sampler_c1 = 0;
+    Extended Sampler_c2 = 0;
 };
 
 class tT_distribution final : public tContinuous_distribution {
 public:
-    explicit tT_distribution(long double df);
+    explicit tT_distribution(Extended df);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
+    Extended Density(Extended x) const override;
+    Extended Cdf(Extended x) const override;
     bool Has_mean() const override;
     bool Has_variance() const override;
-    long double Mean() const override;
-    long double Variance() const override;
-    long double Random_value() const override;
+    Extended Mean() const override;
+    Extended Variance() const override;
+    Extended Random_value() const override;
 
-    long double Df = 0;
-    long double Log_normaliser = 0;
-    long double Rou_bound = 0;
+    Extended Df = 0;
+    Extended Log_normaliser = 0;
+    Extended Rou_bound = 0;
     std::unique_ptr<tNormal_distribution> Normal_source;
     std::unique_ptr<tGamma_distribution> Gamma_source;
 };
 
 class tNon_central_t_distribution final : public tContinuous_distribution {
 public:
-    tNon_central_t_distribution(long double df, long double delta);
+    tNon_central_t_distribution(Extended df, Extended delta);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
-    long double Density(long double t) const override;
-    long double Cdf(long double t) const override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
+    Extended Density(Extended t) const override;
+    Extended Cdf(Extended t) const override;
     bool Has_mean() const override;
     bool Has_variance() const override;
-    long double Mean() const override;
-    long double Variance() const override;
+    Extended Mean() const override;
+    Extended Variance() const override;
 
-    long double Df = 0;
-    long double Delta = 0;
+    Extended Df = 0;
+    Extended Delta = 0;
     std::unique_ptr<tT_distribution> Central_t;
 
 protected:
-    void Cdf_and_density(long double t, long double& cdf, long double& density) const override;
+    void Cdf_and_density(Extended t, Extended& cdf, Extended& density) const override;
 };
 
 // ------------------------------------------------- chi-square and F families
@@ -309,98 +302,98 @@ protected:
 // the density at and outside the support's ends, the inside left to each law.
 class tChi_square_family : public tContinuous_distribution {
 public:
-    bool In_support(long double x) const override;
-    long double Density(long double x) const override;
-    long double Cdf(long double x) const override;
-    long double Upper_tail(long double x) const;
+    bool In_support(Extended x) const override;
+    Extended Density(Extended x) const override;
+    Extended Cdf(Extended x) const override;
+    Extended Upper_tail(Extended x) const;
 
 protected:
     tChi_square_family() = default;
     // Support_lower = 0; origin_df (the numerator's for F) decides about 0.
-    void Set_support(long double origin_df);
+    void Set_support(Extended origin_df);
     // P(X <= x), or P(X > x) when upper, for 0 < x <= Infinite_bound.
-    virtual long double Tail(long double x, bool upper) const = 0;
+    virtual Extended Tail(Extended x, bool upper) const = 0;
     // The density at 0 < x <= Infinite_bound, and at 0 for origin_df = 2.
-    virtual long double Inside_density(long double x) const = 0;
-    virtual long double Origin_density() const = 0;
+    virtual Extended Inside_density(Extended x) const = 0;
+    virtual Extended Origin_density() const = 0;
 
 private:
-    long double origin_df_ = 0;
+    Extended origin_df_ = 0;
 };
 
 class tChi_square_distribution final : public tChi_square_family {
 public:
-    explicit tChi_square_distribution(long double df);
+    explicit tChi_square_distribution(Extended df);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
     // To a relative 1e-15 however small the quantile (the family's search
     // stops at an absolute 5e-12); only p = 0 and p = 1 give the support's ends.
-    long double Quantile(long double p) const override;
-    long double Mean() const override;
-    long double Variance() const override;
+    Extended Quantile(Extended p) const override;
+    Extended Mean() const override;
+    Extended Variance() const override;
 
-    long double Df = 0;
+    Extended Df = 0;
 
 protected:
-    long double Tail(long double x, bool upper) const override;
-    long double Inside_density(long double x) const override;
-    long double Origin_density() const override;
+    Extended Tail(Extended x, bool upper) const override;
+    Extended Inside_density(Extended x) const override;
+    Extended Origin_density() const override;
 };
 
 class tF_distribution final : public tChi_square_family {
 public:
-    tF_distribution(long double df1, long double df2);
+    tF_distribution(Extended df1, Extended df2);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
     bool Has_mean() const override;
     bool Has_variance() const override;
-    long double Mean() const override;
-    long double Variance() const override;
+    Extended Mean() const override;
+    Extended Variance() const override;
 
-    long double Df1 = 0;
-    long double Df2 = 0;
+    Extended Df1 = 0;
+    Extended Df2 = 0;
 
 protected:
-    long double Tail(long double x, bool upper) const override;
-    long double Inside_density(long double x) const override;
-    long double Origin_density() const override;
+    Extended Tail(Extended x, bool upper) const override;
+    Extended Inside_density(Extended x) const override;
+    Extended Origin_density() const override;
 };
 
 class tNon_central_chi_square_distribution final : public tChi_square_family {
 public:
-    tNon_central_chi_square_distribution(long double df, long double noncentrality);
+    tNon_central_chi_square_distribution(Extended df, Extended noncentrality);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
-    long double Mean() const override;
-    long double Variance() const override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
+    Extended Mean() const override;
+    Extended Variance() const override;
 
-    long double Df = 0;
-    long double Noncentrality = 0;
+    Extended Df = 0;
+    Extended Noncentrality = 0;
 
 protected:
-    long double Tail(long double x, bool upper) const override;
-    long double Inside_density(long double x) const override;
-    long double Origin_density() const override;
+    Extended Tail(Extended x, bool upper) const override;
+    Extended Inside_density(Extended x) const override;
+    Extended Origin_density() const override;
 };
 
 class tNon_central_f_distribution final : public tChi_square_family {
 public:
-    tNon_central_f_distribution(long double df1, long double df2, long double noncentrality);
+    tNon_central_f_distribution(Extended df1, Extended df2, Extended noncentrality);
 
-    bool Set_parameters(long double p1, long double p2, long double p3) override;
+    bool Set_parameters(Extended p1, Extended p2, Extended p3) override;
     bool Has_mean() const override;
     bool Has_variance() const override;
-    long double Mean() const override;
-    long double Variance() const override;
+    Extended Mean() const override;
+    Extended Variance() const override;
 
-    long double Df1 = 0;
-    long double Df2 = 0;
-    long double Noncentrality = 0;
+    Extended Df1 = 0;
+    Extended Df2 = 0;
+    Extended Noncentrality = 0;
 
 protected:
-    long double Tail(long double x, bool upper) const override;
-    long double Inside_density(long double x) const override;
-    long double Origin_density() const override;
+    Extended Tail(Extended x, bool upper) const override;
+    Extended Inside_density(Extended x) const override;
+    Extended Origin_density() const override;
 };
 
 // The noncentrality ncp >= 0 with P(F(df1, df2, ncp) <= x) = q, 0 < q <= 1;
@@ -409,6 +402,6 @@ protected:
 // as the distribution's parameter checks (df1, df2) and Quantile's (q);
 // EArgumentError(Quantile_not_bracketed) when no ncp up to Infinite_bound
 // brings the distribution function down to q.
-long double Non_central_f_noncentrality(long double x, long double df1, long double df2, long double q);
+Extended Non_central_f_noncentrality(Extended x, Extended df1, Extended df2, Extended q);
 
 } // namespace distrib

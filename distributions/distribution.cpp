@@ -19,7 +19,7 @@
 
 namespace distrib {
 
-bool tDistribution::Set_parameters(long double p1, long double p2, long double p3)
+bool tDistribution::Set_parameters(Extended p1, Extended p2, Extended p3)
 {
     Parameters[1].Value = p1;
     Parameters[2].Value = p2;
@@ -47,25 +47,25 @@ bool tDistribution::Check_parameter(int i) const
     return true;
 }
 
-bool tDistribution::In_support(long double x) const
+bool tDistribution::In_support(Extended x) const
 {
     fp::Number(x);
     return Support_lower <= x && x <= Support_upper;
 }
 
-long double tDistribution::Density(long double x) const
+Extended tDistribution::Density(Extended x) const
 {
     fp::Number(x);
     return 0;
 }
 
-long double tDistribution::Point_probability(long double x) const
+Extended tDistribution::Point_probability(Extended x) const
 {
     fp::Number(x);
     return 0;
 }
 
-long double tDistribution::Cdf(long double x) const
+Extended tDistribution::Cdf(Extended x) const
 {
     // Serves only points outside the support: every concrete distribution
     // overrides Cdf, which Interval_probability is built on.
@@ -74,13 +74,13 @@ long double tDistribution::Cdf(long double x) const
     return Interval_probability(Support_lower, x);
 }
 
-long double tDistribution::Interval_probability(long double a, long double b) const
+Extended tDistribution::Interval_probability(Extended a, Extended b) const
 {
     fp::Number(a);
     fp::Number(b);
     if (a < Support_lower) a = Support_lower;
     if (b > Support_upper) b = Support_upper;
-    long double result;
+    Extended result;
     if (b >= Infinite_bound)
         result = 1 - Cdf(a) + Point_probability(a);
     else if (a <= -Infinite_bound)
@@ -102,41 +102,41 @@ bool tDistribution::Has_variance() const
     return true;
 }
 
-long double tDistribution::Std_dev() const
+Extended tDistribution::Std_dev() const
 {
     Raise_if(!Has_variance(), No_variance);
     return fp::Sqrt(Variance());
 }
 
-long double tDistribution::Random_value() const
+Extended tDistribution::Random_value() const
 {
     return Quantile(Uniform_random());
 }
 
-void tContinuous_distribution::Cdf_and_density(long double x, long double& cdf, long double& density) const
+void tContinuous_distribution::Cdf_and_density(Extended x, Extended& cdf, Extended& density) const
 {
     cdf = Cdf(x);
     density = Density(x);
 }
 
-long double tContinuous_distribution::Quantile(long double p) const
+Extended tContinuous_distribution::Quantile(Extended p) const
 {
     Raise_if_out_of_range(Below_lower_bound, p, 0);
     if (Same_value(0, p)) return Support_lower;
     Raise_if_out_of_range(Above_upper_bound, p, 1);
     if (Same_value(1, p)) return Support_upper;
 
-    long double low = Support_lower;
-    long double high = Support_upper;
-    const long double centre = Has_mean() ? Mean() : (low + high) / 2;
-    const long double half_width = Has_variance() ? 2 * Std_dev() : 8;
+    Extended low = Support_lower;
+    Extended high = Support_upper;
+    const Extended centre = Has_mean() ? Mean() : (low + high) / 2;
+    const Extended half_width = Has_variance() ? 2 * Std_dev() : 8;
     if (high > centre + half_width) high = centre + half_width;
     if (low < centre - half_width) low = centre - half_width;
 
     // Widen upward until Cdf(high) >= p.
     bool moved_up = false;
     while (Cdf(high) < p) {
-        long double wider = centre + 8 * (high - centre);
+        Extended wider = centre + 8 * (high - centre);
         if (wider > Support_upper) wider = Support_upper;
         if (!(wider > high)) Raise_if(true, Quantile_not_bracketed);
         low = high;
@@ -148,7 +148,7 @@ long double tContinuous_distribution::Quantile(long double p) const
     // bracket holds p also when the support cut it at the top.
     if (!moved_up) {
         while (Cdf(low) > p) {
-            long double wider = centre + 8 * (low - centre);
+            Extended wider = centre + 8 * (low - centre);
             if (wider < Support_lower) wider = Support_lower;
             if (!(wider < low)) Raise_if(true, Quantile_not_bracketed);
             high = low;
@@ -156,13 +156,13 @@ long double tContinuous_distribution::Quantile(long double p) const
         }
     }
 
-    long double x = (low + high) / 2;
-    long double x_prev;
+    Extended x = (low + high) / 2;
+    Extended x_prev;
     Iteration_cap cap(2000);
     do {
-        long double cdf, d;
+        Extended cdf, d;
         Cdf_and_density(x, cdf, d);
-        const long double f = cdf - p;
+        const Extended f = cdf - p;
         x_prev = x;
         if (f <= 0) low = x;
         if (f >= 0) high = x;

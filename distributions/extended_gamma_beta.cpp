@@ -38,49 +38,49 @@ namespace {
 
 // Rounding in the prefactor (its log-gamma terms are large for tiny or huge
 // shapes) can carry a tail computed near 1 a little past it.
-Tails From_lower(long double lower, long double step)
+Tails From_lower(Extended lower, Extended step)
 {
-    lower = std::clamp(lower, 0.0L, 1.0L);
+    lower = std::clamp(lower, 0.0_ext, 1.0_ext);
     return {lower, 1 - lower, step};
 }
 
-Tails From_upper(long double upper, long double step)
+Tails From_upper(Extended upper, Extended step)
 {
-    upper = std::clamp(upper, 0.0L, 1.0L);
+    upper = std::clamp(upper, 0.0_ext, 1.0_ext);
     return {1 - upper, upper, step};
 }
 
-constexpr long double half_ln_2_pi = 0.918938533204672741780329736405617639861L;
-constexpr long double stirling_from = 16;
+constexpr Extended half_ln_2_pi = 0.918938533204672741780329736405617639861L;
+constexpr Extended stirling_from = 16;
 // Convergence of the series and fractions: a few units of the extended epsilon.
-constexpr long double settled = 4 * std::numeric_limits<long double>::epsilon();
+constexpr Extended settled = 4 * std::numeric_limits<Extended>::epsilon();
 // Stand-in for a zero denominator in the fractions (modified Lentz).
-constexpr long double tiny = 1e-4900L;
+constexpr Extended tiny = 1e-4900L;
 
 // Stirling's correction Σ B_2k / (2k (2k - 1) x^(2k - 1)), k = 1 .. 9.
-long double Stirling_correction(long double x)
+Extended Stirling_correction(Extended x)
 {
-    static constexpr long double coefficients[] = {
+    static constexpr Extended coefficients[] = {
         1.0L / 12,     -1.0L / 360, 1.0L / 1260,         -1.0L / 1680,         1.0L / 1188,
         -691.0L / 360360, 1.0L / 156, -3617.0L / 122400, 43867.0L / 244188,
     };
-    const long double z = 1 / (x * x);
-    long double sum = 0;
+    const Extended z = 1 / (x * x);
+    Extended sum = 0;
     for (int i = static_cast<int>(std::size(coefficients)) - 1; i >= 0; --i) sum = sum * z + coefficients[i];
     return sum / x;
 }
 
-long double Keep_away_from_zero(long double v)
+Extended Keep_away_from_zero(Extended v)
 {
     return std::fabs(v) < tiny ? tiny : v;
 }
 
 // Σ_n y^n / ((a + 1) ... (a + n)), the series of P(a, y) after its prefactor.
-long double Gamma_series_sum(long double y, long double a)
+Extended Gamma_series_sum(Extended y, Extended a)
 {
-    long double term = 1;
-    long double sum = 1;
-    long double n = a;
+    Extended term = 1;
+    Extended sum = 1;
+    Extended n = a;
     Iteration_cap cap;
     do {
         n += 1;
@@ -93,19 +93,19 @@ long double Gamma_series_sum(long double y, long double a)
 
 // The continued fraction 1/(y + 1 - a - 1 (1 - a)/(y + 3 - a - ...)) of
 // Q(a, y) = y^a e^-y / Γ(a) times it.
-long double Gamma_fraction_sum(long double y, long double a)
+Extended Gamma_fraction_sum(Extended y, Extended a)
 {
-    long double b = y + 1 - a;
-    long double c = 1 / tiny;
-    long double d = 1 / Keep_away_from_zero(b);
-    long double h = d;
+    Extended b = y + 1 - a;
+    Extended c = 1 / tiny;
+    Extended d = 1 / Keep_away_from_zero(b);
+    Extended h = d;
     Iteration_cap cap;
-    for (long double i = 1;; i += 1) {
-        const long double an = -i * (i - a);
+    for (Extended i = 1;; i += 1) {
+        const Extended an = -i * (i - a);
         b += 2;
         d = 1 / Keep_away_from_zero(an * d + b);
         c = Keep_away_from_zero(b + an / c);
-        const long double delta = d * c;
+        const Extended delta = d * c;
         h = Checked(h * delta);
         if (std::fabs(delta - 1) <= settled) break;
         cap.Step();
@@ -114,23 +114,23 @@ long double Gamma_fraction_sum(long double y, long double a)
 }
 
 // The continued fraction of I_y(a, b) = y^a (1 - y)^b / (a B(a, b)) times it.
-long double Beta_fraction_sum(long double y, long double a, long double b)
+Extended Beta_fraction_sum(Extended y, Extended a, Extended b)
 {
-    const long double ab = a + b;
-    long double c = 1;
-    long double d = 1 / Keep_away_from_zero(1 - ab * y / (a + 1));
-    long double h = d;
+    const Extended ab = a + b;
+    Extended c = 1;
+    Extended d = 1 / Keep_away_from_zero(1 - ab * y / (a + 1));
+    Extended h = d;
     Iteration_cap cap;
-    for (long double m = 1;; m += 1) {
-        const long double m2 = 2 * m;
-        const long double even = m * (b - m) * y / ((a - 1 + m2) * (a + m2));
+    for (Extended m = 1;; m += 1) {
+        const Extended m2 = 2 * m;
+        const Extended even = m * (b - m) * y / ((a - 1 + m2) * (a + m2));
         d = 1 / Keep_away_from_zero(1 + even * d);
         c = Keep_away_from_zero(1 + even / c);
         h *= d * c;
-        const long double odd = -(a + m) * (ab + m) * y / ((a + m2) * (a + 1 + m2));
+        const Extended odd = -(a + m) * (ab + m) * y / ((a + m2) * (a + 1 + m2));
         d = 1 / Keep_away_from_zero(1 + odd * d);
         c = Keep_away_from_zero(1 + odd / c);
-        const long double delta = d * c;
+        const Extended delta = d * c;
         h = Checked(h * delta);
         if (std::fabs(delta - 1) <= settled) break;
         cap.Step();
@@ -140,41 +140,41 @@ long double Beta_fraction_sum(long double y, long double a, long double b)
 
 } // namespace
 
-long double Ln_gamma_extended(long double x)
+Extended Ln_gamma_extended(Extended x)
 {
     if (!(fp::Number(x) > 0)) fp::Raise_invalid();
-    long double shifted = x;
-    long double product = 1;
+    Extended shifted = x;
+    Extended product = 1;
     while (shifted < stirling_from) {
         product *= shifted;
         shifted += 1;
     }
-    const long double stirling =
-        (shifted - 0.5L) * Ln(shifted) - shifted + half_ln_2_pi + Stirling_correction(shifted);
+    const Extended stirling =
+        (shifted - 0.5_ext) * Ln(shifted) - shifted + half_ln_2_pi + Stirling_correction(shifted);
     return Checked(stirling - Ln(product));
 }
 
-Tails Gamma_tails(long double y, long double a)
+Tails Gamma_tails(Extended y, Extended a)
 {
     if (fp::Number(y) == 0) return {0, 1, 0};
-    const long double step = Exp(a * Ln(y) - y - Ln_gamma_extended(a + 1));
+    const Extended step = Exp(a * Ln(y) - y - Ln_gamma_extended(a + 1));
     if (y < a + 1) {
         return From_lower(Checked(step * Gamma_series_sum(y, a)), step);
     }
     return From_upper(Checked(a * step * Gamma_fraction_sum(y, a)), step);
 }
 
-long double Ln_beta_front(long double ln_y, long double ln_c, long double a, long double b)
+Extended Ln_beta_front(Extended ln_y, Extended ln_c, Extended a, Extended b)
 {
-    const long double ln_normaliser = Ln_gamma_extended(a + b) - Ln_gamma_extended(a) - Ln_gamma_extended(b);
+    const Extended ln_normaliser = Ln_gamma_extended(a + b) - Ln_gamma_extended(a) - Ln_gamma_extended(b);
     return Checked(ln_normaliser + a * ln_y + b * ln_c);
 }
 
-Tails Beta_tails(long double y, long double c, long double ln_y, long double ln_c, long double a, long double b)
+Tails Beta_tails(Extended y, Extended c, Extended ln_y, Extended ln_c, Extended a, Extended b)
 {
     // y^a c^b / B(a, b), the prefactor of both fractions.
-    const long double front = Exp(Ln_beta_front(ln_y, ln_c, a, b));
-    const long double step = Div(front, a);
+    const Extended front = Exp(Ln_beta_front(ln_y, ln_c, a, b));
+    const Extended step = Div(front, a);
     if (y < (a + 1) / (a + b + 2)) {
         return From_lower(Checked(step * Beta_fraction_sum(y, a, b)), step);
     }

@@ -23,14 +23,14 @@ using fp::Checked;
 using fp::Div;
 using fp::Exp;
 
-Beta_argument F_beta_argument(long double x, long double df1, long double df2)
+Beta_argument F_beta_argument(Extended x, Extended df1, Extended df2)
 {
-    const long double r = Div(Checked(df1 * x), df2);
-    const long double ln_1_r = Checked(std::log1p(r));
+    const Extended r = Div(Checked(df1 * x), df2);
+    const Extended ln_1_r = Checked(std::log1p(r));
     return {r / (1 + r), 1 / (1 + r), fp::Ln(r) - ln_1_r, -ln_1_r};
 }
 
-tF_distribution::tF_distribution(long double df1, long double df2)
+tF_distribution::tF_distribution(Extended df1, Extended df2)
 {
     Parameter_count = 2;
     Parameters[1] = {df1, false, 0, Infinite_bound};
@@ -38,7 +38,7 @@ tF_distribution::tF_distribution(long double df1, long double df2)
     Set_parameters(df1, df2, 0);
 }
 
-bool tF_distribution::Set_parameters(long double p1, long double p2, long double p3)
+bool tF_distribution::Set_parameters(Extended p1, Extended p2, Extended p3)
 {
     const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
     Df1 = p1;
@@ -47,20 +47,20 @@ bool tF_distribution::Set_parameters(long double p1, long double p2, long double
     return result;
 }
 
-long double tF_distribution::Tail(long double x, bool upper) const
+Extended tF_distribution::Tail(Extended x, bool upper) const
 {
     const Beta_argument v = F_beta_argument(x, Df1, Df2);
     const Tails t = Beta_tails(v.y, v.c, v.ln_y, v.ln_c, Df1 / 2, Df2 / 2);
     return upper ? t.upper : t.lower;
 }
 
-long double tF_distribution::Inside_density(long double x) const
+Extended tF_distribution::Inside_density(Extended x) const
 {
     const Beta_argument v = F_beta_argument(x, Df1, Df2);
     return Div(Exp(Ln_beta_front(v.ln_y, v.ln_c, Df1 / 2, Df2 / 2)), x);
 }
 
-long double tF_distribution::Origin_density() const
+Extended tF_distribution::Origin_density() const
 {
     return 1;
 }
@@ -75,16 +75,16 @@ bool tF_distribution::Has_variance() const
     return Df2 > 4;
 }
 
-long double tF_distribution::Mean() const
+Extended tF_distribution::Mean() const
 {
     Raise_if(!Has_mean(), No_mean);
     return Df2 / (Df2 - 2);
 }
 
-long double tF_distribution::Variance() const
+Extended tF_distribution::Variance() const
 {
     Raise_if(!Has_variance(), No_variance);
-    const long double d = Df2 - 2;
+    const Extended d = Df2 - 2;
     return Checked(2 * Df2 * Df2 * (Df1 + Df2 - 2) / (Df1 * d * d * (Df2 - 4)));
 }
 

@@ -23,8 +23,8 @@ namespace distrib {
 // The falling function at one point. Where it cannot be formed (the logarithm
 // of a tail that underflowed) only its sign is known: finite is false.
 struct Search_point {
-    long double g;
-    long double slope;
+    Extended g;
+    Extended slope;
     bool finite;
 };
 
@@ -32,12 +32,12 @@ struct Search_point {
 // EArgumentError(Quantile_not_bracketed) when the function is still positive
 // at Infinite_bound.
 template <typename Evaluate>
-long double Falling_root(const Evaluate& at, long double start)
+Extended Falling_root(const Evaluate& at, Extended start)
 {
-    constexpr long double settled = 1e-15L;
-    long double low = 0; // the function is positive at low (as a limit at 0)
-    long double high = start; // and negative at high
-    long double t = start;
+    constexpr Extended settled = 1e-15L;
+    Extended low = 0; // the function is positive at low (as a limit at 0)
+    Extended high = start; // and negative at high
+    Extended t = start;
     Search_point here = at(t);
     if (here.g > 0) {
         do {
@@ -62,10 +62,10 @@ long double Falling_root(const Evaluate& at, long double start)
         if (here.g == 0) return t;
         if (here.g > 0) low = t;
         else high = t;
-        const long double width = high - low;
-        long double next = low > 0 && high > 4 * low ? std::sqrt(low * high) : (low + high) / 2;
+        const Extended width = high - low;
+        Extended next = low > 0 && high > 4 * low ? std::sqrt(low * high) : (low + high) / 2;
         if (here.finite && here.slope < 0) {
-            const long double newton = t - here.g / here.slope;
+            const Extended newton = t - here.g / here.slope;
             if (std::fabs(newton - t) < width / 2 && newton > low && newton < high) next = newton;
         }
         if (std::fabs(next - t) <= settled * next || width <= settled * high) return next;

@@ -23,26 +23,26 @@ namespace distrib::fp {
 [[noreturn]] void Raise_division_by_zero();
 [[noreturn]] void Raise_overflow();
 // Raises the fault a non-finite value stands for.
-[[noreturn]] void Raise_non_finite(long double v);
+[[noreturn]] void Raise_non_finite(Extended v);
 
 // A NaN is an invalid operation, an infinity an overflow. One comparison
 // serves both on the common path (it is false for a NaN).
-inline long double Checked(long double v)
+inline Extended Checked(Extended v)
 {
-    if (!(std::fabs(v) <= std::numeric_limits<long double>::max())) [[unlikely]]
+    if (!(std::fabs(v) <= std::numeric_limits<Extended>::max())) [[unlikely]]
         Raise_non_finite(v);
     return v;
 }
 
 // Arguments of the public operations: a NaN cannot be compared (invalid
 // operation); infinities are ordered values and pass.
-inline long double Number(long double x)
+inline Extended Number(Extended x)
 {
     if (std::isnan(x)) Raise_invalid();
     return x;
 }
 
-inline long double Div(long double a, long double b)
+inline Extended Div(Extended a, Extended b)
 {
     if (b == 0) {
         if (a == 0 || std::isnan(a)) Raise_invalid();
@@ -56,12 +56,12 @@ inline long double Div(long double a, long double b)
 // variant for arguments near 1 within 0.29 of 1), so the results are the
 // library's to the last bit; in line, it spares the call, across which every
 // value held in the unit's registers must be stored and reloaded.
-inline long double Positive_log(long double x)
+inline Extended Positive_log(Extended x)
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    constexpr long double ln_2 = 0.693147180559945309417232121458176568L;
-    long double result;
-    const long double x_minus_1 = x - 1;
+    constexpr Extended ln_2 = 0.693147180559945309417232121458176568L;
+    Extended result;
+    const Extended x_minus_1 = x - 1;
     if (std::fabs(x_minus_1) > 0.29)
         asm("fyl2x" : "=t"(result) : "0"(x), "u"(ln_2) : "st(1)");
     else
@@ -72,19 +72,19 @@ inline long double Positive_log(long double x)
 #endif
 }
 
-inline long double Ln(long double x)
+inline Extended Ln(Extended x)
 {
     if (std::isnan(x) || x < 0) Raise_invalid();
     if (x == 0) Raise_division_by_zero();
     return Checked(Positive_log(x));
 }
 
-inline long double Exp(long double x)
+inline Extended Exp(Extended x)
 {
     return Checked(std::exp(Number(x)));
 }
 
-inline long double Sqrt(long double x)
+inline Extended Sqrt(Extended x)
 {
     if (std::isnan(x) || x < 0) Raise_invalid();
     return Checked(std::sqrt(x));

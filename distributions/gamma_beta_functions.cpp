@@ -30,33 +30,33 @@ using fp::Div;
 using fp::Exp;
 using fp::Ln;
 
-long double Ln_gamma(long double x)
+Extended Ln_gamma(Extended x)
 {
-    static constexpr long double coefficients[] = {
+    static constexpr Extended coefficients[] = {
         76.18009172947146L,     -86.50532032941677L,   24.01409824083091L,
         -1.231739572450155L,    0.1208650973866179e-2L, -0.5395239384953e-5L,
     };
-    long double y = fp::Number(x) - 1;
-    long double t = y + 5.5L;
-    t = (y + 0.5L) * Ln(t) - t;
+    Extended y = fp::Number(x) - 1;
+    Extended t = y + 5.5_ext;
+    t = (y + 0.5_ext) * Ln(t) - t;
     // A divisor y + i is zero only for x = 0, -1, ..., -5.
     if (x <= 0 && x >= -5 && x == std::trunc(x)) fp::Raise_division_by_zero();
-    long double s = 1;
-    for (const long double c : coefficients) {
+    Extended s = 1;
+    for (const Extended c : coefficients) {
         y += 1;
         s += c / y;
     }
-    return Checked(Ln(2.5066282746310005L * s) + t);
+    return Checked(Ln(2.5066282746310005_ext * s) + t);
 }
 
 namespace {
 
 // The sum of the series of P(a, x), before its factor x^a e^-x / Γ(a); x != 0.
-long double Gamma_series_sum(long double x, long double a)
+Extended Gamma_series_sum(Extended x, Extended a)
 {
-    long double ap = a;
-    long double sum = Div(1, a);
-    long double term = sum;
+    Extended ap = a;
+    Extended sum = Div(1, a);
+    Extended term = sum;
     int n = 1;
     do {
         ap += 1;
@@ -68,17 +68,17 @@ long double Gamma_series_sum(long double x, long double a)
 }
 
 // The continued fraction of Q(a, x), before its factor x^a e^-x / Γ(a).
-long double Gamma_fraction_value(long double x, long double a)
+Extended Gamma_fraction_value(Extended x, Extended a)
 {
-    long double a0 = 1, a1 = fp::Number(x), b0 = 0, b1 = 1;
-    long double f = 1, g = 0, g_old = 1;
-    long double n = 1;
+    Extended a0 = 1, a1 = fp::Number(x), b0 = 0, b1 = 1;
+    Extended f = 1, g = 0, g_old = 1;
+    Extended n = 1;
     Iteration_cap cap;
     do {
-        const long double r = n - a;
+        const Extended r = n - a;
         a0 = (a1 + a0 * r) * f;
         b0 = (b1 + b0 * r) * f;
-        const long double s = n * f;
+        const Extended s = n * f;
         a1 = Checked(x * a0 + s * a1);
         b1 = Checked(x * b0 + s * b1);
         if (a1 != 0) {
@@ -92,7 +92,7 @@ long double Gamma_fraction_value(long double x, long double a)
     return g;
 }
 
-void Check_incomplete_gamma_arguments(long double x, long double a)
+void Check_incomplete_gamma_arguments(Extended x, Extended a)
 {
     Raise_if_out_of_range(Below_lower_bound, x, 0);
     Raise_if(x > Infinite_bound, Beyond_infinite_bound);
@@ -102,70 +102,70 @@ void Check_incomplete_gamma_arguments(long double x, long double a)
 
 } // namespace
 
-long double Gamma_series(long double x, long double a)
+Extended Gamma_series(Extended x, Extended a)
 {
     // Only an exact 0 short-cuts: P(a, x) ~ x^a / Γ(a + 1) is far from 0 for
     // tiny x when a is small (P(0.5, 4e-12) is about 2.3e-6).
     if (fp::Number(x) == 0) return 0;
-    const long double sum = Gamma_series_sum(x, a);
+    const Extended sum = Gamma_series_sum(x, a);
     return Checked(sum * Exp(a * Ln(x) - x - Ln_gamma(a)));
 }
 
-long double Gamma_fraction(long double x, long double a)
+Extended Gamma_fraction(Extended x, Extended a)
 {
-    const long double g = Gamma_fraction_value(x, a);
+    const Extended g = Gamma_fraction_value(x, a);
     return Checked(g * Exp(a * Ln(x) - x - Ln_gamma(a)));
 }
 
-long double Incomplete_gamma(long double x, long double a)
+Extended Incomplete_gamma(Extended x, Extended a)
 {
     Check_incomplete_gamma_arguments(x, a);
     if (x < a + 1) return Gamma_series(x, a);
     return 1 - Gamma_fraction(x, a);
 }
 
-long double Incomplete_gamma_half(long double x)
+Extended Incomplete_gamma_half(Extended x)
 {
     // Ln_gamma(1/2) is a constant of the approximation: evaluated once.
-    static const long double ln_gamma_half = Ln_gamma(0.5L);
-    constexpr long double a = 0.5L;
+    static const Extended ln_gamma_half = Ln_gamma(0.5_ext);
+    constexpr Extended a = 0.5L;
     Check_incomplete_gamma_arguments(x, a);
     if (x < a + 1) {
         if (x == 0) return 0;
-        const long double sum = Gamma_series_sum(x, a);
+        const Extended sum = Gamma_series_sum(x, a);
         return Checked(sum * Exp(a * Ln(x) - x - ln_gamma_half));
     }
-    const long double g = Gamma_fraction_value(x, a);
+    const Extended g = Gamma_fraction_value(x, a);
     return 1 - Checked(g * Exp(a * Ln(x) - x - ln_gamma_half));
 }
 
-long double Beta_fraction(long double x, long double a, long double b)
+Extended Beta_fraction(Extended x, Extended a, Extended b)
 {
-    const long double qab = a + b;
-    const long double qap = a + 1;
-    const long double qam = a - 1;
-    long double am = 1, bm = 1, az = 1;
-    long double m = 1;
+    const Extended qab = a + b;
+    const Extended qap = a + 1;
+    const Extended qam = a - 1;
+    Extended am = 1, bm = 1, az = 1;
+    Extended m = 1;
     Iteration_cap cap;
-    long double a_old;
+    Extended a_old;
     // One pass of the recurrence. Bz is 1 after the first pass, so the later
     // passes take it as the constant: one running value fewer.
-    const auto pass = [&](long double bz) {
-        const long double e = 2 * m;
+    const auto pass = [&](Extended bz) {
+        const Extended e = 2 * m;
         // The two coefficients share one division; the renormalisation by
         // Bpp is one more.
-        const long double d_even_num = m * (b - m) * x;
-        const long double d_even_den = (qam + e) * (a + e);
-        const long double d_odd_num = -(a + m) * (qab + m) * x;
-        const long double d_odd_den = (a + e) * (qap + e);
-        const long double both = Div(1, d_even_den * d_odd_den);
-        const long double d_even = d_even_num * d_odd_den * both;
-        const long double d_odd = d_odd_num * d_even_den * both;
-        const long double ap = az + d_even * am;
-        const long double bp = bz + d_even * bm;
-        const long double app = ap + d_odd * az;
-        const long double bpp = bp + d_odd * bz;
-        const long double scale = Div(1, bpp);
+        const Extended d_even_num = m * (b - m) * x;
+        const Extended d_even_den = (qam + e) * (a + e);
+        const Extended d_odd_num = -(a + m) * (qab + m) * x;
+        const Extended d_odd_den = (a + e) * (qap + e);
+        const Extended both = Div(1, d_even_den * d_odd_den);
+        const Extended d_even = d_even_num * d_odd_den * both;
+        const Extended d_odd = d_odd_num * d_even_den * both;
+        const Extended ap = az + d_even * am;
+        const Extended bp = bz + d_even * bm;
+        const Extended app = ap + d_odd * az;
+        const Extended bpp = bp + d_odd * bz;
+        const Extended scale = Div(1, bpp);
         a_old = az;
         am = ap * scale;
         bm = bp * scale;
@@ -178,13 +178,13 @@ long double Beta_fraction(long double x, long double a, long double b)
     return az;
 }
 
-long double Incomplete_beta_from_logs(long double x, long double a, long double b, long double ln_beta_normaliser,
-                                      long double ln_x, long double ln_1_x)
+Extended Incomplete_beta_from_logs(Extended x, Extended a, Extended b, Extended ln_beta_normaliser,
+                                      Extended ln_x, Extended ln_1_x)
 {
     if (fp::Number(x) <= 0) return 0;
     if (x >= 1) return 1;
     try {
-        const long double bt = Exp(ln_beta_normaliser + a * ln_x + b * ln_1_x);
+        const Extended bt = Exp(ln_beta_normaliser + a * ln_x + b * ln_1_x);
         if (x < Div(a + 1, a + b + 2)) return Checked(Div(bt * Beta_fraction(x, a, b), a));
         return Checked(1 - Div(bt * Beta_fraction(1 - x, b, a), b));
     } catch (...) {
@@ -194,7 +194,7 @@ long double Incomplete_beta_from_logs(long double x, long double a, long double 
     }
 }
 
-long double Incomplete_beta_from(long double x, long double a, long double b, long double ln_beta_normaliser)
+Extended Incomplete_beta_from(Extended x, Extended a, Extended b, Extended ln_beta_normaliser)
 {
     if (fp::Number(x) <= 0) return 0;
     if (x >= 1) return 1;
@@ -202,11 +202,11 @@ long double Incomplete_beta_from(long double x, long double a, long double b, lo
     return Incomplete_beta_from_logs(x, a, b, ln_beta_normaliser, Ln(x), Ln(1 - x));
 }
 
-long double Incomplete_beta(long double x, long double a, long double b)
+Extended Incomplete_beta(Extended x, Extended a, Extended b)
 {
     if (fp::Number(x) <= 0) return 0;
     if (x >= 1) return 1;
-    long double ln_beta_normaliser;
+    Extended ln_beta_normaliser;
     try {
         ln_beta_normaliser = Ln_gamma(a + b) - Ln_gamma(a) - Ln_gamma(b);
     } catch (...) {
@@ -217,11 +217,11 @@ long double Incomplete_beta(long double x, long double a, long double b)
 
 namespace {
 
-long double Whole_power(long double x, long double y)
+Extended Whole_power(Extended x, Extended y)
 {
     auto n = static_cast<unsigned long long>(std::fabs(y));
-    long double result = 1;
-    long double base = x;
+    Extended result = 1;
+    Extended base = x;
     while (n != 0) {
         if (n & 1u) result = Checked(result * base);
         n >>= 1;
@@ -232,7 +232,7 @@ long double Whole_power(long double x, long double y)
 
 } // namespace
 
-long double Power(long double x, long double y)
+Extended Power(Extended x, Extended y)
 {
     if (fp::Number(y) == 0) return 1;
     if (fp::Number(x) == 0 && y > 0) return 0;
@@ -240,10 +240,10 @@ long double Power(long double x, long double y)
     return Exp(y * Ln(x));
 }
 
-std::int32_t Floor(long double x)
+std::int32_t Floor(Extended x)
 {
-    const long double f = std::floor(fp::Number(x));
-    if (!(f >= -2147483648.0L && f <= 2147483647.0L)) fp::Raise_invalid();
+    const Extended f = std::floor(fp::Number(x));
+    if (!(f >= -2147483648.0_ext && f <= 2147483647.0_ext)) fp::Raise_invalid();
     return static_cast<std::int32_t>(f);
 }
 

@@ -22,7 +22,7 @@ using fp::Exp;
 using fp::Ln;
 using fp::Sqrt;
 
-tGamma_distribution::tGamma_distribution(long double shape, long double rate)
+tGamma_distribution::tGamma_distribution(Extended shape, Extended rate)
 {
     Parameter_count = 2;
     Parameters[1] = {shape, false, 0, Infinite_bound};
@@ -30,24 +30,24 @@ tGamma_distribution::tGamma_distribution(long double shape, long double rate)
     Set_parameters(shape, rate, 0);
 }
 
-bool tGamma_distribution::Set_parameters(long double p1, long double p2, long double p3)
+bool tGamma_distribution::Set_parameters(Extended p1, Extended p2, Extended p3)
 {
-    const long double old_lower = Support_lower;
-    const long double old_upper = Support_upper;
+    const Extended old_lower = Support_lower;
+    const Extended old_upper = Support_upper;
     const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
     try {
-        const long double shape = p1;
-        const long double log_normaliser = shape * Ln(p2) - Ln_gamma(shape);
-        long double c1 = Sampler_c1;
-        long double c2 = Sampler_c2;
+        const Extended shape = p1;
+        const Extended log_normaliser = shape * Ln(p2) - Ln_gamma(shape);
+        Extended c1 = Sampler_c1;
+        Extended c2 = Sampler_c2;
         if (shape > 1) {
-            const long double s = Sqrt(2 * shape - 1);
+            const Extended s = Sqrt(2 * shape - 1);
             // ln(shape - s) - ln(shape - 1) written as ln((shape - 1)/(shape + s)):
             // shape - s = (shape - 1)²/(shape + s) cancels to 0 for shape just above 1.
             c1 = (1 - s) * Sqrt(Exp((shape - 1) * Ln(Div(shape - 1, shape + s)) + s - 1));
             c2 = (1 + s) * Sqrt(Exp((shape - 1) * (Ln(shape + s) - Ln(shape - 1)) - s - 1));
         } else if (shape < 1) {
-            c1 = (std::numbers::e_v<long double> + shape) / std::numbers::e_v<long double>;
+            c1 = (std::numbers::e_v<Extended> + shape) / std::numbers::e_v<Extended>;
             c2 = Div(1, shape);
         }
         Shape = shape;
@@ -65,53 +65,53 @@ bool tGamma_distribution::Set_parameters(long double p1, long double p2, long do
     return result;
 }
 
-bool tGamma_distribution::In_support(long double x) const
+bool tGamma_distribution::In_support(Extended x) const
 {
     if (Shape >= 1) return tContinuous_distribution::In_support(x);
     return fp::Number(x) > 0 && x <= Infinite_bound;
 }
 
-long double tGamma_distribution::Density(long double x) const
+Extended tGamma_distribution::Density(Extended x) const
 {
     if (In_support(x) && x > 0) return Exp((Shape - 1) * Ln(x) + Log_normaliser - Rate * x);
     if (Same_value(Shape, 1) && x == 0) return Rate; // the exponential density at its origin
     return 0;
 }
 
-long double tGamma_distribution::Cdf(long double x) const
+Extended tGamma_distribution::Cdf(Extended x) const
 {
     if (!In_support(x)) return x <= 0 ? 0 : 1;
     if (Shape > 500) {
-        const long double c = Power(Checked(Rate * x) / Shape, 1.0L / 3.0L);
-        const long double z = c - 1 + 1 / (9 * Shape);
-        const long double g = Incomplete_gamma(Checked(4.5L * Shape * z * z), 0.5L);
+        const Extended c = Power(Checked(Rate * x) / Shape, 1.0_ext / 3.0_ext);
+        const Extended z = c - 1 + 1 / (9 * Shape);
+        const Extended g = Incomplete_gamma(Checked(4.5_ext * Shape * z * z), 0.5_ext);
         return z > 0 ? (1 + g) / 2 : (1 - g) / 2;
     }
     return Incomplete_gamma(Checked(Rate * x), Shape);
 }
 
-long double tGamma_distribution::Mean() const
+Extended tGamma_distribution::Mean() const
 {
     return Div(Shape, Rate);
 }
 
-long double tGamma_distribution::Variance() const
+Extended tGamma_distribution::Variance() const
 {
     return Div(Shape, Checked(Rate * Rate));
 }
 
-long double tGamma_distribution::Random_value() const
+Extended tGamma_distribution::Random_value() const
 {
-    long double x;
+    Extended x;
     if (Shape == 1) {
         x = -Ln(Uniform_random());
     } else if (Shape > 1) {
         for (;;) {
-            const long double u = Uniform_random();
-            const long double v = Sampler_c1 + Uniform_random() * (Sampler_c2 - Sampler_c1);
-            const long double y = v / u;
-            const long double w = y + Shape - 1;
-            const long double q = -2 * u * u + 8 * u - 6;
+            const Extended u = Uniform_random();
+            const Extended v = Sampler_c1 + Uniform_random() * (Sampler_c2 - Sampler_c1);
+            const Extended y = v / u;
+            const Extended w = y + Shape - 1;
+            const Extended q = -2 * u * u + 8 * u - 6;
             if (y >= 0) {
                 if (-y * y * (y + w) >= w * w * q) { x = w; break; }
                 if (-u * y * y <= (2 * u * u - 2) * w) continue;
@@ -123,11 +123,11 @@ long double tGamma_distribution::Random_value() const
             if (2 * Ln(u) + y <= (Shape - 1) * Ln(y / (Shape - 1) + 1)) { x = w; break; }
         }
     } else {
-        const long double b = Sampler_c1;
+        const Extended b = Sampler_c1;
         for (;;) {
-            const long double u = Uniform_random();
-            const long double p = b * u;
-            const long double v = Uniform_random();
+            const Extended u = Uniform_random();
+            const Extended p = b * u;
+            const Extended v = Uniform_random();
             if (p <= 1) {
                 x = Power(p, Sampler_c2);
                 if (Ln(v) <= -x) break;

@@ -27,10 +27,10 @@ using fp::Exp;
 using fp::Ln;
 
 namespace {
-constexpr long double ln_2 = 0.693147180559945309417232121458176568L;
+constexpr Extended ln_2 = 0.693147180559945309417232121458176568L;
 }
 
-tNon_central_chi_square_distribution::tNon_central_chi_square_distribution(long double df, long double noncentrality)
+tNon_central_chi_square_distribution::tNon_central_chi_square_distribution(Extended df, Extended noncentrality)
 {
     Parameter_count = 2;
     Parameters[1] = {df, false, 0, Infinite_bound};
@@ -38,7 +38,7 @@ tNon_central_chi_square_distribution::tNon_central_chi_square_distribution(long 
     Set_parameters(df, noncentrality, 0);
 }
 
-bool tNon_central_chi_square_distribution::Set_parameters(long double p1, long double p2, long double p3)
+bool tNon_central_chi_square_distribution::Set_parameters(Extended p1, Extended p2, Extended p3)
 {
     const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
     Df = p1;
@@ -47,38 +47,38 @@ bool tNon_central_chi_square_distribution::Set_parameters(long double p1, long d
     return result;
 }
 
-long double tNon_central_chi_square_distribution::Tail(long double x, bool upper) const
+Extended tNon_central_chi_square_distribution::Tail(Extended x, bool upper) const
 {
-    const long double mu = Noncentrality / 2;
-    const long double a = Df / 2;
-    const long double y = x / 2;
-    const auto m = static_cast<long double>(Poisson_mode_of(mu).index);
-    return Poisson_ladder_sum(mu, Gamma_tails(y, a + m), upper, [=](long double j) { return y / (a + j + 1); });
+    const Extended mu = Noncentrality / 2;
+    const Extended a = Df / 2;
+    const Extended y = x / 2;
+    const auto m = static_cast<Extended>(Poisson_mode_of(mu).index);
+    return Poisson_ladder_sum(mu, Gamma_tails(y, a + m), upper, [=](Extended j) { return y / (a + j + 1); });
 }
 
-long double tNon_central_chi_square_distribution::Inside_density(long double x) const
+Extended tNon_central_chi_square_distribution::Inside_density(Extended x) const
 {
-    const long double mu = Noncentrality / 2;
-    const long double a = Df / 2;
-    const long double y = x / 2;
+    const Extended mu = Noncentrality / 2;
+    const Extended a = Df / 2;
+    const Extended y = x / 2;
     // The chi-square density with Df + 2j degrees of freedom,
     // y^(a+j-1) e^-y / (2 Γ(a + j)), at the mode index and by its ratio.
-    const auto m = static_cast<long double>(Poisson_mode_of(mu).index);
-    const long double at_mode = Exp((a + m - 1) * Ln(y) - y - ln_2 - Ln_gamma_extended(a + m));
-    return Poisson_log_concave_sum(mu, at_mode, [=](long double j) { return y / (a + j); });
+    const auto m = static_cast<Extended>(Poisson_mode_of(mu).index);
+    const Extended at_mode = Exp((a + m - 1) * Ln(y) - y - ln_2 - Ln_gamma_extended(a + m));
+    return Poisson_log_concave_sum(mu, at_mode, [=](Extended j) { return y / (a + j); });
 }
 
-long double tNon_central_chi_square_distribution::Origin_density() const
+Extended tNon_central_chi_square_distribution::Origin_density() const
 {
     return Exp(-Noncentrality / 2) / 2; // only the j = 0 term is not 0 at the origin
 }
 
-long double tNon_central_chi_square_distribution::Mean() const
+Extended tNon_central_chi_square_distribution::Mean() const
 {
     return Df + Noncentrality;
 }
 
-long double tNon_central_chi_square_distribution::Variance() const
+Extended tNon_central_chi_square_distribution::Variance() const
 {
     return 2 * (Df + 2 * Noncentrality);
 }

@@ -31,30 +31,30 @@ using fp::Checked;
 using fp::Div;
 using fp::Exp;
 
-long double Non_central_f_tail(const Beta_argument& v, long double df1, long double df2, long double noncentrality,
+Extended Non_central_f_tail(const Beta_argument& v, Extended df1, Extended df2, Extended noncentrality,
                                bool upper)
 {
-    const long double mu = noncentrality / 2;
-    const long double a = df1 / 2;
-    const long double b = df2 / 2;
-    const auto m = static_cast<long double>(Poisson_mode_of(mu).index);
+    const Extended mu = noncentrality / 2;
+    const Extended a = df1 / 2;
+    const Extended b = df2 / 2;
+    const auto m = static_cast<Extended>(Poisson_mode_of(mu).index);
     const Tails at_mode = Beta_tails(v.y, v.c, v.ln_y, v.ln_c, a + m, b);
-    const long double y = v.y;
-    return Poisson_ladder_sum(mu, at_mode, upper, [=](long double j) { return y * (a + j + b) / (a + j + 1); });
+    const Extended y = v.y;
+    return Poisson_ladder_sum(mu, at_mode, upper, [=](Extended j) { return y * (a + j + b) / (a + j + 1); });
 }
 
-long double Non_central_f_slope(const Beta_argument& v, long double df1, long double df2, long double noncentrality)
+Extended Non_central_f_slope(const Beta_argument& v, Extended df1, Extended df2, Extended noncentrality)
 {
-    const long double mu = noncentrality / 2;
-    const long double a = df1 / 2;
-    const long double b = df2 / 2;
-    const auto m = static_cast<long double>(Poisson_mode_of(mu).index);
-    const long double step_at_mode = Div(Exp(Ln_beta_front(v.ln_y, v.ln_c, a + m, b)), a + m);
-    const long double y = v.y;
-    return Poisson_log_concave_sum(mu, step_at_mode, [=](long double j) { return y * (a + j + b) / (a + j + 1); }) / 2;
+    const Extended mu = noncentrality / 2;
+    const Extended a = df1 / 2;
+    const Extended b = df2 / 2;
+    const auto m = static_cast<Extended>(Poisson_mode_of(mu).index);
+    const Extended step_at_mode = Div(Exp(Ln_beta_front(v.ln_y, v.ln_c, a + m, b)), a + m);
+    const Extended y = v.y;
+    return Poisson_log_concave_sum(mu, step_at_mode, [=](Extended j) { return y * (a + j + b) / (a + j + 1); }) / 2;
 }
 
-tNon_central_f_distribution::tNon_central_f_distribution(long double df1, long double df2, long double noncentrality)
+tNon_central_f_distribution::tNon_central_f_distribution(Extended df1, Extended df2, Extended noncentrality)
 {
     Parameter_count = 3;
     Parameters[1] = {df1, false, 0, Infinite_bound};
@@ -63,7 +63,7 @@ tNon_central_f_distribution::tNon_central_f_distribution(long double df1, long d
     Set_parameters(df1, df2, noncentrality);
 }
 
-bool tNon_central_f_distribution::Set_parameters(long double p1, long double p2, long double p3)
+bool tNon_central_f_distribution::Set_parameters(Extended p1, Extended p2, Extended p3)
 {
     const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
     Df1 = p1;
@@ -73,26 +73,26 @@ bool tNon_central_f_distribution::Set_parameters(long double p1, long double p2,
     return result;
 }
 
-long double tNon_central_f_distribution::Tail(long double x, bool upper) const
+Extended tNon_central_f_distribution::Tail(Extended x, bool upper) const
 {
     return Non_central_f_tail(F_beta_argument(x, Df1, Df2), Df1, Df2, Noncentrality, upper);
 }
 
-long double tNon_central_f_distribution::Inside_density(long double x) const
+Extended tNon_central_f_distribution::Inside_density(Extended x) const
 {
-    const long double mu = Noncentrality / 2;
-    const long double a = Df1 / 2;
-    const long double b = Df2 / 2;
+    const Extended mu = Noncentrality / 2;
+    const Extended a = Df1 / 2;
+    const Extended b = Df2 / 2;
     // The F density of Df1 + 2j and Df2 at x, y^(a+j) (1 - y)^b / (x B(a + j, b)),
     // at the mode index and by its ratio.
     const Beta_argument v = F_beta_argument(x, Df1, Df2);
-    const auto m = static_cast<long double>(Poisson_mode_of(mu).index);
-    const long double at_mode = Div(Exp(Ln_beta_front(v.ln_y, v.ln_c, a + m, b)), x);
-    const long double y = v.y;
-    return Poisson_log_concave_sum(mu, at_mode, [=](long double j) { return y * (a + j + b) / (a + j); });
+    const auto m = static_cast<Extended>(Poisson_mode_of(mu).index);
+    const Extended at_mode = Div(Exp(Ln_beta_front(v.ln_y, v.ln_c, a + m, b)), x);
+    const Extended y = v.y;
+    return Poisson_log_concave_sum(mu, at_mode, [=](Extended j) { return y * (a + j + b) / (a + j); });
 }
 
-long double tNon_central_f_distribution::Origin_density() const
+Extended tNon_central_f_distribution::Origin_density() const
 {
     return Exp(-Noncentrality / 2); // only the j = 0 term is not 0 at the origin
 }
@@ -107,18 +107,18 @@ bool tNon_central_f_distribution::Has_variance() const
     return Df2 > 4;
 }
 
-long double tNon_central_f_distribution::Mean() const
+Extended tNon_central_f_distribution::Mean() const
 {
     Raise_if(!Has_mean(), No_mean);
     return Checked(Df2 * (Df1 + Noncentrality) / (Df1 * (Df2 - 2)));
 }
 
-long double tNon_central_f_distribution::Variance() const
+Extended tNon_central_f_distribution::Variance() const
 {
     Raise_if(!Has_variance(), No_variance);
-    const long double d = Df2 - 2;
-    const long double n = Df1 + Noncentrality;
-    const long double ratio = Df2 / Df1;
+    const Extended d = Df2 - 2;
+    const Extended n = Df1 + Noncentrality;
+    const Extended ratio = Df2 / Df1;
     return Checked(2 * ratio * ratio * (n * n + (Df1 + 2 * Noncentrality) * d) / (d * d * (Df2 - 4)));
 }
 

@@ -23,40 +23,40 @@ namespace {
 
 class Root_function {
 public:
-    Root_function(long double x, long double df1, long double df2, long double q)
-        : v_(F_beta_argument(x, df1, df2)), df1_(df1), df2_(df2), upper_(q > 0.5L),
+    Root_function(Extended x, Extended df1, Extended df2, Extended q)
+        : v_(F_beta_argument(x, df1, df2)), df1_(df1), df2_(df2), upper_(q > 0.5_ext),
           ln_target_(upper_ ? fp::Ln(1 - q) : fp::Ln(q))
     {
     }
 
-    Search_point operator()(long double ncp) const
+    Search_point operator()(Extended ncp) const
     {
-        const long double tail = Non_central_f_tail(v_, df1_, df2_, ncp, upper_);
+        const Extended tail = Non_central_f_tail(v_, df1_, df2_, ncp, upper_);
         // A lower tail that underflowed lies far above the root, an upper
         // one far below it.
-        if (!(tail > 0)) return {upper_ ? 1.0L : -1.0L, 0, false};
-        const long double ln_tail = fp::Ln(tail);
-        const long double slope = -fp::Div(Non_central_f_slope(v_, df1_, df2_, ncp), tail);
+        if (!(tail > 0)) return {upper_ ? 1.0_ext : -1.0_ext, 0, false};
+        const Extended ln_tail = fp::Ln(tail);
+        const Extended slope = -fp::Div(Non_central_f_slope(v_, df1_, df2_, ncp), tail);
         return {upper_ ? ln_target_ - ln_tail : ln_tail - ln_target_, slope, true};
     }
 
 private:
     Beta_argument v_;
-    long double df1_;
-    long double df2_;
+    Extended df1_;
+    Extended df2_;
     bool upper_;
-    long double ln_target_;
+    Extended ln_target_;
 };
 
 } // namespace
 
-long double Non_central_f_noncentrality(long double x, long double df1, long double df2, long double q)
+Extended Non_central_f_noncentrality(Extended x, Extended df1, Extended df2, Extended q)
 {
     const tNon_central_f_distribution central(df1, df2, 0);
     Raise_if_out_of_range(Not_above_lower_bound, q, 0);
     Raise_if_out_of_range(Above_upper_bound, q, 1);
     // Compared in the smaller tail, as the search works.
-    const bool at_most_q = q > 0.5L ? central.Upper_tail(x) >= 1 - q : central.Cdf(x) <= q;
+    const bool at_most_q = q > 0.5_ext ? central.Upper_tail(x) >= 1 - q : central.Cdf(x) <= q;
     if (at_most_q) return 0; // also every x <= 0
     if (!central.In_support(x)) Raise_if(true, Quantile_not_bracketed); // beyond the support it stays 1
     return Falling_root(Root_function(x, df1, df2, q), 1);

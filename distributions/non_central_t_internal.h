@@ -15,12 +15,12 @@ struct Series_indices {
     std::int64_t k;
     std::int64_t kmin;
 };
-Series_indices Non_central_t_series_indices(long double L);
+Series_indices Non_central_t_series_indices(Extended L);
 
 // Cdf(t) and Density(t) of d, the same values as the two separate calls, with
 // their common preparation done once; it serves the Newton steps of the
 // quantile search.
-void Non_central_t_cdf_and_density(const tNon_central_t_distribution& d, long double t, long double& cdf,
-                                   long double& density);
+void Non_central_t_cdf_and_density(const tNon_central_t_distribution& d, Extended t, Extended& cdf,
+                                   Extended& density);
 
 } // namespace distrib

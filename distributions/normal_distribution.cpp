@@ -14,7 +14,7 @@ namespace distrib {
 using fp::Checked;
 using fp::Div;
 
-tNormal_distribution::tNormal_distribution(long double mean, long double variance)
+tNormal_distribution::tNormal_distribution(Extended mean, Extended variance)
 {
     Parameter_count = 2;
     Parameters[1] = {mean, false, -Infinite_bound, Infinite_bound};
@@ -22,11 +22,11 @@ tNormal_distribution::tNormal_distribution(long double mean, long double varianc
     Set_parameters(mean, variance, 0);
 }
 
-bool tNormal_distribution::Set_parameters(long double p1, long double p2, long double p3)
+bool tNormal_distribution::Set_parameters(Extended p1, Extended p2, Extended p3)
 {
     const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
-    const long double sigma = fp::Sqrt(p2);
-    const long double log_normaliser = -(fp::Ln(6.283185307179586477L) + fp::Ln(p2)) / 2;
+    const Extended sigma = fp::Sqrt(p2);
+    const Extended log_normaliser = -(fp::Ln(6.283185307179586477_ext) + fp::Ln(p2)) / 2;
     Mu = p1;
     Sigma2 = p2;
     Sigma = sigma;
@@ -35,39 +35,39 @@ bool tNormal_distribution::Set_parameters(long double p1, long double p2, long d
     return result;
 }
 
-long double tNormal_distribution::Density(long double x) const
+Extended tNormal_distribution::Density(Extended x) const
 {
     if (!In_support(x)) return 0;
-    const long double deviation = x - Mu;
+    const Extended deviation = x - Mu;
     return fp::Exp(Log_normaliser - Div(deviation * deviation, 2 * Sigma2));
 }
 
-long double tNormal_distribution::Cdf(long double x) const
+Extended tNormal_distribution::Cdf(Extended x) const
 {
     if (!In_support(x)) return tContinuous_distribution::Cdf(x);
-    const long double z = Div(x - Mu, Sigma);
-    const long double g = Incomplete_gamma(Checked(z * z) * 0.5L, 0.5L);
-    return z >= 0 ? g * 0.5L + 0.5L : 0.5L - g * 0.5L;
+    const Extended z = Div(x - Mu, Sigma);
+    const Extended g = Incomplete_gamma(Checked(z * z) * 0.5_ext, 0.5_ext);
+    return z >= 0 ? g * 0.5_ext + 0.5_ext : 0.5_ext - g * 0.5_ext;
 }
 
-long double tNormal_distribution::Mean() const
+Extended tNormal_distribution::Mean() const
 {
     return Mu;
 }
 
-long double tNormal_distribution::Variance() const
+Extended tNormal_distribution::Variance() const
 {
     return Sigma2;
 }
 
-long double tNormal_distribution::Random_value() const
+Extended tNormal_distribution::Random_value() const
 {
-    long double x;
+    Extended x;
     for (;;) {
-        const long double u = Uniform_random();
-        const long double v = (2 * Uniform_random() - 1) * Rou_bound;
+        const Extended u = Uniform_random();
+        const Extended v = (2 * Uniform_random() - 1) * Rou_bound;
         x = v / u;
-        const long double s = x * x;
+        const Extended s = x * x;
         if (s <= 2 * u * u + (6 - 8 * u)) break;   // inside the inner squeeze
         if (s >= 2 / u - 2 * u) continue;           // outside the outer squeeze
         if (s <= -4 * fp::Ln(u)) break;

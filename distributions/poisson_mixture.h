@@ -22,18 +22,18 @@
 
 namespace distrib {
 
-inline constexpr long double Mixture_tolerance = 1e-19L;
+inline constexpr Extended Mixture_tolerance = 1e-19L;
 
 struct Poisson_mode {
     std::int64_t index; // m = floor(mu)
-    long double weight; // p_m
+    Extended weight; // p_m
 };
 
-inline Poisson_mode Poisson_mode_of(long double mu)
+inline Poisson_mode Poisson_mode_of(Extended mu)
 {
     const auto m = static_cast<std::int64_t>(std::floor(mu));
     if (m == 0) return {0, fp::Exp(-mu)};
-    const auto mm = static_cast<long double>(m);
+    const auto mm = static_cast<Extended>(m);
     return {m, fp::Exp(mm * fp::Ln(mu) - mu - Ln_gamma_extended(mm + 1))};
 }
 
@@ -44,19 +44,19 @@ inline Poisson_mode Poisson_mode_of(long double mu)
 // other the subtraction can leave rounding noise once T is far below its
 // starting value, so T stops there at 0, below 1e-19 of the sum.
 template <typename Step_ratio>
-long double Poisson_ladder_sum(long double mu, const Tails& at_mode, bool rising, Step_ratio ratio)
+Extended Poisson_ladder_sum(Extended mu, const Tails& at_mode, bool rising, Step_ratio ratio)
 {
     const Poisson_mode start = Poisson_mode_of(mu);
-    const long double start_T = rising ? at_mode.upper : at_mode.lower;
-    long double sum = start.weight * start_T;
+    const Extended start_T = rising ? at_mode.upper : at_mode.lower;
+    Extended sum = start.weight * start_T;
     Iteration_cap cap;
 
     // Downward: p_(j-1) = p_j j / mu; everything below index j weighs at most
     // p_j j / (mu - j), times 1 where T grows downward, times T_j where it falls.
     {
-        long double p = start.weight, T = start_T, G = at_mode.step;
+        Extended p = start.weight, T = start_T, G = at_mode.step;
         for (std::int64_t jj = start.index; jj > 0; --jj) {
-            const auto j = static_cast<long double>(jj);
+            const auto j = static_cast<Extended>(jj);
             // At j = mu (a whole mu) the bound is not yet finite.
             if (j < mu && p * j / (mu - j) * (rising ? T : 1) <= Mixture_tolerance * sum) break;
             p *= j / mu;
@@ -70,11 +70,11 @@ long double Poisson_ladder_sum(long double mu, const Tails& at_mode, bool rising
     // Upward: p_(j+1) = p_j mu / (j + 1); everything above index j weighs at
     // most p_(j+1) / (1 - mu / (j + 2)), times 1 where T grows, times T_j where it falls.
     {
-        long double p = start.weight, T = start_T, G = at_mode.step;
+        Extended p = start.weight, T = start_T, G = at_mode.step;
         for (std::int64_t jj = start.index;; ++jj) {
-            const auto j = static_cast<long double>(jj);
-            const long double next_p = p * mu / (j + 1);
-            const long double left = next_p / (1 - mu / (j + 2)) * (rising ? 1 : T);
+            const auto j = static_cast<Extended>(jj);
+            const Extended next_p = p * mu / (j + 1);
+            const Extended left = next_p / (1 - mu / (j + 2)) * (rising ? 1 : T);
             if (left <= Mixture_tolerance * sum) break;
             p = next_p;
             T = rising ? T + G : T - G;
@@ -86,7 +86,7 @@ long double Poisson_ladder_sum(long double mu, const Tails& at_mode, bool rising
     }
     // Rounding in the weights (their logarithms are large for large mu) can
     // carry a sum near 1 a little past it.
-    return std::min(sum, 1.0L);
+    return std::min(sum, 1.0_ext);
 }
 
 // Σ_j p_j h_j for positive terms with h_(j+1) = h_j ratio(j), where the
@@ -95,17 +95,17 @@ long double Poisson_ladder_sum(long double mu, const Tails& at_mode, bool rising
 // products fall in the direction of travel, their rest is bounded by a
 // geometric series of the current ratio.
 template <typename Term_ratio>
-long double Poisson_log_concave_sum(long double mu, long double h_at_mode, Term_ratio ratio)
+Extended Poisson_log_concave_sum(Extended mu, Extended h_at_mode, Term_ratio ratio)
 {
     const Poisson_mode start = Poisson_mode_of(mu);
-    const long double first = start.weight * h_at_mode;
-    long double sum = first;
+    const Extended first = start.weight * h_at_mode;
+    Extended sum = first;
     Iteration_cap cap;
 
-    long double term = first;
+    Extended term = first;
     for (std::int64_t jj = start.index; jj > 0 && term > 0; --jj) {
-        const auto j = static_cast<long double>(jj);
-        const long double r = fp::Div(j / mu, ratio(j - 1)); // term_(j-1) / term_j
+        const auto j = static_cast<Extended>(jj);
+        const Extended r = fp::Div(j / mu, ratio(j - 1)); // term_(j-1) / term_j
         term = fp::Checked(term * r);
         sum = fp::Checked(sum + term);
         if (r < 1 && term * r / (1 - r) <= Mixture_tolerance * sum) break;
@@ -113,8 +113,8 @@ long double Poisson_log_concave_sum(long double mu, long double h_at_mode, Term_
     }
     term = first;
     for (std::int64_t jj = start.index; term > 0; ++jj) {
-        const auto j = static_cast<long double>(jj);
-        const long double r = mu / (j + 1) * ratio(j); // term_(j+1) / term_j
+        const auto j = static_cast<Extended>(jj);
+        const Extended r = mu / (j + 1) * ratio(j); // term_(j+1) / term_j
         term *= r;
         sum = fp::Checked(sum + term);
         if (r < 1 && term * r / (1 - r) <= Mixture_tolerance * sum) break;

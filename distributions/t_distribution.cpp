@@ -19,10 +19,10 @@ using fp::Ln;
 using fp::Sqrt;
 
 namespace {
-constexpr long double pi = 3.1415926535897932385L;
+constexpr Extended pi = 3.1415926535897932385L;
 }
 
-tT_distribution::tT_distribution(long double df)
+tT_distribution::tT_distribution(Extended df)
 {
     Parameter_count = 1;
     Parameters[1] = {0, false, 0, Infinite_bound};
@@ -31,12 +31,12 @@ tT_distribution::tT_distribution(long double df)
     Set_parameters(df, 0, 0);
 }
 
-bool tT_distribution::Set_parameters(long double p1, long double p2, long double p3)
+bool tT_distribution::Set_parameters(Extended p1, Extended p2, Extended p3)
 {
     const bool result = tContinuous_distribution::Set_parameters(p1, p2, p3);
-    const long double df = p1;
-    const long double log_normaliser = Ln_gamma((df + 1) / 2) - Ln_gamma(df / 2) - Ln(df * pi) / 2;
-    long double rou_bound;
+    const Extended df = p1;
+    const Extended log_normaliser = Ln_gamma((df + 1) / 2) - Ln_gamma(df / 2) - Ln(df * pi) / 2;
+    Extended rou_bound;
     if (df >= 1) {
         // sqrt(2 Df) (Df-1)^((Df-1)/4) / (Df+1)^((Df+1)/4), regrouped so that
         // neither power overflows (they would above Df of about 5000).
@@ -51,20 +51,20 @@ bool tT_distribution::Set_parameters(long double p1, long double p2, long double
     return result;
 }
 
-long double tT_distribution::Density(long double x) const
+Extended tT_distribution::Density(Extended x) const
 {
     if (!In_support(x)) return 0;
     return fp::Exp((Df + 1) / 2 * Ln(Div(Df, Df + x * x)) + Log_normaliser);
 }
 
-long double tT_distribution::Cdf(long double x) const
+Extended tT_distribution::Cdf(Extended x) const
 {
     if (!In_support(x)) return tContinuous_distribution::Cdf(x);
     if (Df > 1000) {
-        const long double g = Incomplete_gamma(x * x / 2, 0.5L);
+        const Extended g = Incomplete_gamma(x * x / 2, 0.5_ext);
         return x > 0 ? (1 + g) / 2 : (1 - g) / 2;
     }
-    const long double b = Incomplete_beta(Div(Df, Df + x * x), Df / 2, 0.5L);
+    const Extended b = Incomplete_beta(Div(Df, Df + x * x), Df / 2, 0.5_ext);
     return x >= 0 ? 1 - b / 2 : b / 2;
 }
 
@@ -78,22 +78,22 @@ bool tT_distribution::Has_variance() const
     return tContinuous_distribution::Has_variance() && Df > 2;
 }
 
-long double tT_distribution::Mean() const
+Extended tT_distribution::Mean() const
 {
     Raise_if(!Has_mean(), No_mean);
     return 0;
 }
 
-long double tT_distribution::Variance() const
+Extended tT_distribution::Variance() const
 {
     Raise_if(!Has_variance(), No_variance);
     return Df / (Df - 2);
 }
 
-long double tT_distribution::Random_value() const
+Extended tT_distribution::Random_value() const
 {
     if (Df == 1 || Df == 3) {
-        long double u, v;
+        Extended u, v;
         do {
             u = 2 * Uniform_random() - 1;
             v = 2 * Uniform_random() - 1;
@@ -102,17 +102,17 @@ long double tT_distribution::Random_value() const
         return Div(Sqrt(3) * v, u + 1);
     }
     if (Df > 1) {
-        long double x, w;
+        Extended x, w;
         do {
-            const long double u = Uniform_random();
-            const long double v = (2 * Uniform_random() - 1) * Rou_bound;
+            const Extended u = Uniform_random();
+            const Extended v = (2 * Uniform_random() - 1) * Rou_bound;
             x = v / u;
             w = Df * (Power(u, -4 / (Df + 1)) - 1);
         } while (!(x * x <= w));
         return x;
     }
-    const long double z = Normal_source->Random_value();
-    const long double g = Gamma_source->Random_value();
+    const Extended z = Normal_source->Random_value();
+    const Extended g = Gamma_source->Random_value();
     return Checked(Div(z * Rou_bound, Sqrt(g)));
 }
 

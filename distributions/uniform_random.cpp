@@ -16,7 +16,7 @@ namespace distrib {
 std::int32_t Seed_1 = 1;
 std::int32_t Seed_2 = 1;
 
-long double Uniform_random()
+Extended Uniform_random()
 {
     // Division truncates toward zero, as the generator requires.
     std::int32_t k = Seed_1 / 53668;
@@ -30,7 +30,7 @@ long double Uniform_random()
     std::int32_t z = Seed_1 - Seed_2;
     if (z < 1) z += 2147483562;
     // Slightly below 1/2147483562, so the result stays inside (0, 1).
-    return static_cast<long double>(z) * 4.656613e-10L;
+    return static_cast<Extended>(z) * 4.656613e-10_ext;
 }
 
 namespace {

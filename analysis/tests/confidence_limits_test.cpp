@@ -15,6 +15,7 @@
 #include "single_case_tests.h"
 
 using namespace analysis_test;
+using distrib::Extended;
 
 namespace {
 
@@ -30,12 +31,12 @@ TEST_P(Noncentrality_search, FindsTheRootWithinTheBisectionWidth)
     const auto& c = GetParam();
     // The bisection stops once its bracket, which holds the root and has the
     // returned midpoint at one end, is narrower than 1e-6.
-    const long double delta = analysis::Noncentrality_limit(c.df, c.v, c.q);
+    const Extended delta = analysis::Noncentrality_limit(c.df, c.v, c.q);
     EXPECT_NEAR(static_cast<double>(delta), Exact_noncentrality_limit(c.df, c.v, c.q), 1e-6);
     // Bracket ends are +-2^k, halved down to a width of 2^-20 (the first power
     // of two below 1e-6): the last midpoint is an odd multiple of 2^-20, where
     // the middle of the final bracket would be an odd multiple of 2^-21.
-    const long double steps = std::ldexp(delta, 20);
+    const Extended steps = std::ldexp(delta, 20);
     EXPECT_EQ(steps, std::floor(steps)) << static_cast<double>(delta);
     EXPECT_NE(std::fmod(steps, 2.0L), 0.0L) << static_cast<double>(delta);
 }
@@ -95,7 +96,7 @@ TEST(Percentage_limit, FarInATailPrintsAsTheFullSearchWould)
         double v;
     };
     for (const Row& row : {Row{20, -40}, Row{20, 40}, Row{3, -300}, Row{3, 300}, Row{1000, 250}, Row{12, -34.64}})
-        for (long double q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
+        for (Extended q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
             double delta = static_cast<double>(analysis::Noncentrality_limit(row.n - 1, row.v, q));
             double searched = 100 * Raruzid_Izivid_Oravuv::Normal_cdf(delta / std::sqrt(row.n));
             EXPECT_EQ(platform::Format_fixed(analysis::Percentage_limit(row.n, row.v, q), 6, '.'),

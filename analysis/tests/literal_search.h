@@ -13,32 +13,34 @@
 
 namespace analysis_test {
 
+using distrib::Extended;
+
 // Whether the root lies beyond end (above a positive end, below a negative
 // one): the q-quantile rises with delta and lies below v where Cdf(v) > q.
-inline bool Literal_root_beyond(long double df, long double v, long double q, long double end)
+inline bool Literal_root_beyond(Extended df, Extended v, Extended q, Extended end)
 {
     distrib::tNon_central_t_distribution dist(df, end);
-    long double p = dist.Cdf(v);
+    Extended p = dist.Cdf(v);
     return end > 0 ? p > q : p < q;
 }
 
-inline long double Literal_doubled(long double end)
+inline Extended Literal_doubled(Extended end)
 {
     if (std::fabs(end) >= 32768.0L) throw analysis::ESearch_range_error();
     return 2 * end;
 }
 
-inline void Literal_check_range(long double df, long double v, long double q, long double end)
+inline void Literal_check_range(Extended df, Extended v, Extended q, Extended end)
 {
     if (std::fabs(end) != 1024.0L) return;
     if (Literal_root_beyond(df, v, q, end > 0 ? 32768.0L : -32768.0L)) throw analysis::ESearch_range_error();
 }
 
-inline long double Literal_noncentrality_limit(long double df, long double v, long double q)
+inline Extended Literal_noncentrality_limit(Extended df, Extended v, Extended q)
 {
     distrib::tNon_central_t_distribution dist(df, 1.0L);
-    long double lo = -1;
-    long double hi = 1;
+    Extended lo = -1;
+    Extended hi = 1;
     while (v > dist.Quantile(q)) {
         lo = hi;
         hi = Literal_doubled(hi);
@@ -54,7 +56,7 @@ inline long double Literal_noncentrality_limit(long double df, long double v, lo
             dist.Set_parameters(df, lo, 0);
         }
     }
-    long double mid;
+    Extended mid;
     do {
         mid = (lo + hi) / 2;
         dist.Set_parameters(df, mid, 0);
@@ -68,24 +70,24 @@ inline long double Literal_noncentrality_limit(long double df, long double v, lo
 
 // Whether the analysis first skipped the search: the limit lies beyond 6.5
 // standard deviates, on the side of v.
-inline bool Literal_cut_off(int n, double v, long double q)
+inline bool Literal_cut_off(int n, double v, Extended q)
 {
-    const long double tail_end = std::copysign(6.5 * std::sqrt(static_cast<double>(n)), v);
+    const Extended tail_end = std::copysign(6.5 * std::sqrt(static_cast<double>(n)), v);
     return v != 0 && std::fabs(tail_end) < 32768.0L && Literal_root_beyond(n - 1, v, q, tail_end);
 }
 
 // The limit as the analysis first reported it: the search skipped where the
 // limit lies beyond 6.5 standard deviates, delta then the cut-off point.
-inline analysis::Limit Literal_abnormality_limit(int n, double v, long double q)
+inline analysis::Limit Literal_abnormality_limit(int n, double v, Extended q)
 {
     const double root_n = std::sqrt(static_cast<double>(n));
-    const long double df = n - 1;
+    const Extended df = n - 1;
     if (Literal_cut_off(n, v, q)) {
-        const long double tail_end = std::copysign(6.5 * root_n, v);
+        const Extended tail_end = std::copysign(6.5 * root_n, v);
         if (Literal_root_beyond(df, v, q, std::copysign(32768.0L, v))) throw analysis::ESearch_range_error();
         return {tail_end, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(tail_end) / root_n)};
     }
-    const long double delta = Literal_noncentrality_limit(df, v, q);
+    const Extended delta = Literal_noncentrality_limit(df, v, q);
     return {delta, 100 * Raruzid_Izivid_Oravuv::Normal_cdf(static_cast<double>(delta) / root_n)};
 }
 

@@ -42,7 +42,7 @@ std::ostream& operator<<(std::ostream& os, const Limit_input& in)
 // error must come from both or from neither.
 void Expect_same_limits(const Limit_input& in)
 {
-    for (long double q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
+    for (Extended q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
         SCOPED_TRACE(testing::Message() << in << ", q = " << static_cast<double>(q));
         analysis::Limit literal;
         bool searched;
@@ -121,7 +121,7 @@ TEST(Same_limits, PrintTheSameFarInTheTails)
         const int n = static_cast<int>(std::exp(std::log(3.0) + std::log(999999.0 / 3) * unit(rng)));
         const double z = (i % 2 ? 1 : -1) * (6.6 + 14 * unit(rng));
         const double v = std::sqrt(static_cast<double>(n)) * z;
-        for (long double q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
+        for (Extended q : {analysis::Lower_limit_level, analysis::Upper_limit_level}) {
             // Only those the literal search skips: the others cost seconds here.
             if (!Literal_cut_off(n, v, q)) continue;
             SCOPED_TRACE(testing::Message() << "n = " << n << ", v = " << v << ", q = " << static_cast<double>(q));

@@ -30,12 +30,12 @@ TEST(Is_whole, WithinToleranceOfAnIntegerBelowTheBound)
     EXPECT_FALSE(Is_whole(3 + 1e-11L));
     EXPECT_FALSE(Is_whole(2147483647));
     EXPECT_TRUE(Is_whole(2147483646));
-    EXPECT_FALSE(Is_whole(std::numeric_limits<long double>::infinity()));
+    EXPECT_FALSE(Is_whole(std::numeric_limits<Extended>::infinity()));
 }
 
 struct Number_text_case {
     const char* name;
-    long double value;
+    Extended value;
     const char* text;
 };
 
@@ -92,8 +92,8 @@ TEST(Raise_if, RaisesWithAnEmptyMessageOnlyWhenTheConditionHolds)
 struct Range_case {
     const char* name;
     int identifier;
-    long double value;
-    long double bound;
+    Extended value;
+    Extended bound;
     bool fails;
 };
 
@@ -139,7 +139,7 @@ TEST(Raise_if_out_of_range, BoundTextUsesTheDecimalSeparator)
 
 TEST(Raise_if_out_of_range, NotANumberIsAnInvalidOperation)
 {
-    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
     EXPECT_THROW(Raise_if_out_of_range(1301, nan, 0), EInvalid_operation);
 }
 

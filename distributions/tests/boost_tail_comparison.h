@@ -10,12 +10,14 @@
 
 namespace distrib_test {
 
+using distrib::Extended;
+
 // The laws are good to about 1e-16 relative at the points tested; the bound
 // leaves room for the reference's own rounding and still catches any digit
 // lost beyond the third.
-inline constexpr long double Relative_tolerance = 1e-13L;
+inline constexpr Extended Relative_tolerance = 1e-13L;
 
-inline testing::AssertionResult Near_relative(long double ours, long double reference)
+inline testing::AssertionResult Near_relative(Extended ours, Extended reference)
 {
     if (std::fabs(ours - reference) <= Relative_tolerance * std::fabs(reference)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << static_cast<double>(ours) << " differs from " << static_cast<double>(reference)
@@ -25,7 +27,7 @@ inline testing::AssertionResult Near_relative(long double ours, long double refe
 
 template <typename Reference>
 void Expect_tails_and_density_as_boost(const distrib::tChi_square_family& d, const Reference& reference,
-                                       long double x)
+                                       Extended x)
 {
     EXPECT_TRUE(Near_relative(d.Cdf(x), cdf(reference, x))) << "Cdf";
     EXPECT_TRUE(Near_relative(d.Upper_tail(x), cdf(complement(reference, x)))) << "Upper_tail";

@@ -26,9 +26,9 @@ using distrib_test::Raises_argument_error;
 TEST(Ln_gamma_extended, AgreesWithBoostToTheExtendedPrecision)
 {
     // Both sides of the switch to Stirling's series at 16, and far out.
-    for (long double x : {1e-300L, 1e-9L, 0.5L, 1.0L, 1.5L, 2.0L, 3.25L, 15.75L, 16.0L, 16.25L, 100.5L, 1e5L}) {
-        const long double reference = boost::math::lgamma(x);
-        EXPECT_NEAR(Ln_gamma_extended(x), reference, 4e-18L + 8 * std::numeric_limits<long double>::epsilon() *
+    for (Extended x : {1e-300L, 1e-9L, 0.5L, 1.0L, 1.5L, 2.0L, 3.25L, 15.75L, 16.0L, 16.25L, 100.5L, 1e5L}) {
+        const Extended reference = boost::math::lgamma(x);
+        EXPECT_NEAR(Ln_gamma_extended(x), reference, 4e-18L + 8 * std::numeric_limits<Extended>::epsilon() *
                                                                   std::fabs(reference))
             << "x = " << static_cast<double>(x);
     }
@@ -37,8 +37,8 @@ TEST(Ln_gamma_extended, AgreesWithBoostToTheExtendedPrecision)
 
 struct Chi_square_case {
     const char* name;
-    long double df;
-    long double x;
+    Extended df;
+    Extended x;
 };
 
 class Chi_square_point : public testing::TestWithParam<Chi_square_case> {};
@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct F_case {
     const char* name;
-    long double df1;
-    long double df2;
-    long double x;
+    Extended df1;
+    Extended df2;
+    Extended x;
 };
 
 class F_point : public testing::TestWithParam<F_case> {};
@@ -90,11 +90,11 @@ TEST(Chi_square_distribution, QuantileAgreesWithBoostToARelativeAccuracyAlsoInTh
 {
     // One degree of freedom puts the 1e-6 quantile at 1.6e-12, 0.3 the
     // 1e-13 quantile near 1e-90: an absolute stopping rule would miss both.
-    for (long double df : {0.3L, 1.0L, 4.0L, 17.5L, 60.0L}) {
+    for (Extended df : {0.3L, 1.0L, 4.0L, 17.5L, 60.0L}) {
         const tChi_square_distribution d(df);
         const boost::math::chi_squared_distribution<long double> reference(df);
-        for (long double p : {1e-13L, 1e-6L, 0.025L, 0.5L, 0.975L, 1 - 1e-6L, 1 - 1e-13L}) {
-            const long double x = d.Quantile(p);
+        for (Extended p : {1e-13L, 1e-6L, 0.025L, 0.5L, 0.975L, 1 - 1e-6L, 1 - 1e-13L}) {
+            const Extended x = d.Quantile(p);
             EXPECT_TRUE(Near_relative(x, quantile(reference, p)))
                 << "df " << static_cast<double>(df) << " p " << static_cast<double>(p);
             EXPECT_TRUE(Near_relative(p > 0.5L ? 1 - d.Upper_tail(x) : d.Cdf(x), p));
@@ -120,7 +120,7 @@ TEST(Chi_square_and_F, TheOriginAndOutsideTheSupport)
     EXPECT_FALSE(tF_distribution(1, 7).In_support(0));
     const tChi_square_distribution chi(3);
     const tF_distribution f(1, 7);
-    for (long double x : {-1.0L, 0.0L}) {
+    for (Extended x : {-1.0L, 0.0L}) {
         EXPECT_EQ(chi.Cdf(x), 0);
         EXPECT_EQ(chi.Upper_tail(x), 1);
         EXPECT_EQ(f.Cdf(x), 0);
@@ -176,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Chi_square_and_F, NotANumberIsAnInvalidOperation)
 {
-    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
     EXPECT_THROW(tChi_square_distribution(4).Cdf(nan), EInvalid_operation);
     EXPECT_THROW(tF_distribution(4, 5).Upper_tail(nan), EInvalid_operation);
     EXPECT_THROW(tNon_central_f_distribution(4, 5, nan), EInvalid_operation);

@@ -26,8 +26,8 @@ namespace {
 
 using namespace distrib;
 
-constexpr long double inf = std::numeric_limits<long double>::infinity();
-const long double nan = std::numeric_limits<long double>::quiet_NaN();
+constexpr Extended inf = std::numeric_limits<Extended>::infinity();
+const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
 
 // Ends the process with a message when one call takes longer than the limit.
 class Watchdog {
@@ -82,7 +82,7 @@ private:
 
 enum class Result_kind { number, probability, density };
 
-std::string Text(long double v)
+std::string Text(Extended v)
 {
     std::ostringstream out;
     out.precision(17);
@@ -91,12 +91,12 @@ std::string Text(long double v)
 }
 
 // "prefix operation(a, b, ...)" for the failure messages.
-std::string Call_text(const std::string& prefix, const char* operation, std::initializer_list<long double> arguments)
+std::string Call_text(const std::string& prefix, const char* operation, std::initializer_list<Extended> arguments)
 {
     std::ostringstream out;
     out << prefix << (prefix.empty() ? "" : " ") << operation << '(';
     const char* separator = "";
-    for (long double a : arguments) {
+    for (Extended a : arguments) {
         out << separator << Text(a);
         separator = ", ";
     }
@@ -106,11 +106,11 @@ std::string Call_text(const std::string& prefix, const char* operation, std::ini
 
 // Runs one call under the watchdog and checks how it ended.
 void Expect_ends(Watchdog& watchdog, const std::string& label, Result_kind kind,
-                 const std::function<long double()>& call)
+                 const std::function<Extended()>& call)
 {
     watchdog.Start(label);
     try {
-        const long double v = call();
+        const Extended v = call();
         EXPECT_FALSE(std::isnan(v)) << label << " returned NaN";
         bool fits = std::isfinite(v);
         if (kind == Result_kind::probability) fits = v >= 0 && v <= 1;
@@ -124,17 +124,17 @@ void Expect_ends(Watchdog& watchdog, const std::string& label, Result_kind kind,
     watchdog.Done();
 }
 
-const std::vector<long double> points = {-inf, -3e9L, -Infinite_bound, -1e6L, -1,   -1e-300L, 0,
+const std::vector<Extended> points = {-inf, -3e9L, -Infinite_bound, -1e6L, -1,   -1e-300L, 0,
                                          1e-300L, 1,  1e6L,           Infinite_bound, 3e9L, inf, nan};
-const std::vector<long double> probabilities = {-0.1L, 0, 1e-13L, Tolerance, 6e-12L, 0.025L, 0.5L,
+const std::vector<Extended> probabilities = {-0.1L, 0, 1e-13L, Tolerance, 6e-12L, 0.025L, 0.5L,
                                                 0.975L, 1 - 6e-12L, 1 - 1e-13L, 1, 1.1L, nan};
 // For the costly series (|Delta| near its limit) a shorter list.
-const std::vector<long double> few_probabilities = {1e-13L, 0.5L, 1.1L};
+const std::vector<Extended> few_probabilities = {1e-13L, 0.5L, 1.1L};
 
 // Throws every operation at one distribution.
 void Exercise(Watchdog& watchdog, const std::string& name, const tDistribution& d, bool costly)
 {
-    for (long double x : points) {
+    for (Extended x : points) {
         Expect_ends(watchdog, Call_text(name, "In_support", {x}), Result_kind::number,
                     [&] { return d.In_support(x) ? 1 : 0; });
         Expect_ends(watchdog, Call_text(name, "Density", {x}), Result_kind::density, [&] { return d.Density(x); });
@@ -144,7 +144,7 @@ void Exercise(Watchdog& watchdog, const std::string& name, const tDistribution& 
         Expect_ends(watchdog, Call_text(name, "Interval_probability", {-1, x}), Result_kind::probability,
                     [&] { return d.Interval_probability(-1, x); });
     }
-    for (long double p : costly ? few_probabilities : probabilities)
+    for (Extended p : costly ? few_probabilities : probabilities)
         Expect_ends(watchdog, Call_text(name, "Quantile", {p}), Result_kind::number, [&] { return d.Quantile(p); });
     Expect_ends(watchdog, Call_text(name, "Has_mean", {}), Result_kind::number, [&] { return d.Has_mean() ? 1 : 0; });
     Expect_ends(watchdog, Call_text(name, "Has_variance", {}), Result_kind::number,
@@ -179,14 +179,14 @@ void Construct_and_exercise(Watchdog& watchdog, const std::string& name, const F
     if (d) Exercise(watchdog, name, *d, costly);
 }
 
-const std::vector<long double> tiny_to_huge = {1e-4000L, 1e-300L, 1e-9L, 0.5L, 1, 1 + 1e-15L, 2, 3, 1000,
+const std::vector<Extended> tiny_to_huge = {1e-4000L, 1e-300L, 1e-9L, 0.5L, 1, 1 + 1e-15L, 2, 3, 1000,
                                                1000.5L, 6000, 1e9L, 2147483646};
 
 TEST(Extreme_arguments, Normal)
 {
     Watchdog watchdog(std::chrono::seconds(60));
-    for (long double mean : {-2147483646.0L, 0.0L, 1e-300L, 2147483646.0L})
-        for (long double variance : {1e-4900L, 1e-300L, 1e-9L, 1.0L, 2147483646.0L, 0.0L, nan})
+    for (Extended mean : {-2147483646.0L, 0.0L, 1e-300L, 2147483646.0L})
+        for (Extended variance : {1e-4900L, 1e-300L, 1e-9L, 1.0L, 2147483646.0L, 0.0L, nan})
             Construct_and_exercise(watchdog, Call_text("", "normal", {mean, variance}),
                                    [&] { return std::make_unique<tNormal_distribution>(mean, variance); });
 }
@@ -194,8 +194,8 @@ TEST(Extreme_arguments, Normal)
 TEST(Extreme_arguments, Gamma)
 {
     Watchdog watchdog(std::chrono::seconds(60));
-    for (long double shape : tiny_to_huge)
-        for (long double rate : {1e-300L, 1e-9L, 1.0L, 2147483646.0L})
+    for (Extended shape : tiny_to_huge)
+        for (Extended rate : {1e-300L, 1e-9L, 1.0L, 2147483646.0L})
             Construct_and_exercise(watchdog, Call_text("", "gamma", {shape, rate}),
                                    [&] { return std::make_unique<tGamma_distribution>(shape, rate); });
 }
@@ -203,7 +203,7 @@ TEST(Extreme_arguments, Gamma)
 TEST(Extreme_arguments, StudentT)
 {
     Watchdog watchdog(std::chrono::seconds(60));
-    for (long double df : tiny_to_huge)
+    for (Extended df : tiny_to_huge)
         Construct_and_exercise(watchdog, Call_text("", "t", {df}), [&] { return std::make_unique<tT_distribution>(df); });
     Construct_and_exercise(watchdog, "t(nan)", [] { return std::make_unique<tT_distribution>(nan); });
 }
@@ -211,8 +211,8 @@ TEST(Extreme_arguments, StudentT)
 TEST(Extreme_arguments, NoncentralT)
 {
     Watchdog watchdog(std::chrono::seconds(120));
-    for (long double df : tiny_to_huge)
-        for (long double delta : {-2147483646.0L, -70000.0L, -40.0L, -6e-12L, 0.0L, 6e-12L, 1.0L, 8.9L, 40.0L,
+    for (Extended df : tiny_to_huge)
+        for (Extended delta : {-2147483646.0L, -70000.0L, -40.0L, -6e-12L, 0.0L, 6e-12L, 1.0L, 8.9L, 40.0L,
                                   70000.0L, 2147483646.0L})
             Construct_and_exercise(watchdog, Call_text("", "noncentral t", {df, delta}),
                                    [&] { return std::make_unique<tNon_central_t_distribution>(df, delta); });
@@ -222,8 +222,8 @@ TEST(Extreme_arguments, NoncentralTAtTheEdgeOfTheSeriesRange)
 {
     // |Delta| = 65535: Delta²/2 just inside Infinite_bound, some 10^6 series terms.
     Watchdog watchdog(std::chrono::seconds(120));
-    for (long double df : {1e-9L, 19.0L, 2147483646.0L})
-        for (long double delta : {-65535.0L, 65535.0L})
+    for (Extended df : {1e-9L, 19.0L, 2147483646.0L})
+        for (Extended delta : {-65535.0L, 65535.0L})
             Construct_and_exercise(
                 watchdog, Call_text("", "noncentral t", {df, delta}),
                 [&] { return std::make_unique<tNon_central_t_distribution>(df, delta); }, true);
@@ -232,14 +232,14 @@ TEST(Extreme_arguments, NoncentralTAtTheEdgeOfTheSeriesRange)
 TEST(Extreme_arguments, GammaAndBetaFunctions)
 {
     Watchdog watchdog(std::chrono::seconds(60));
-    const std::vector<long double> values = {-inf, -1e300L, -2, -1, 0, 1e-4900L, 1e-300L, 0.5L, 1,
+    const std::vector<Extended> values = {-inf, -1e300L, -2, -1, 0, 1e-4900L, 1e-300L, 0.5L, 1,
                                              2,    1e6L,    Infinite_bound, 3e9L, 1e300L, inf, nan};
-    for (long double x : values) {
+    for (Extended x : values) {
         Expect_ends(watchdog, Call_text("", "Ln_gamma", {x}), Result_kind::number, [&] { return Ln_gamma(x); });
         Expect_ends(watchdog, Call_text("", "Floor", {x}), Result_kind::number, [&] { return Floor(x); });
         Expect_ends(watchdog, Call_text("", "Number_text", {x}), Result_kind::number,
-                    [&] { return static_cast<long double>(Number_text(x).size()); });
-        for (long double a : values) {
+                    [&] { return static_cast<Extended>(Number_text(x).size()); });
+        for (Extended a : values) {
             Expect_ends(watchdog, Call_text("", "Incomplete_gamma", {x, a}), Result_kind::probability,
                         [&] { return Incomplete_gamma(x, a); });
             Expect_ends(watchdog, Call_text("", "Gamma_series", {x, a}), Result_kind::number,
@@ -247,7 +247,7 @@ TEST(Extreme_arguments, GammaAndBetaFunctions)
             Expect_ends(watchdog, Call_text("", "Gamma_fraction", {x, a}), Result_kind::number,
                         [&] { return Gamma_fraction(x, a); });
             Expect_ends(watchdog, Call_text("", "Power", {x, a}), Result_kind::number, [&] { return Power(x, a); });
-            for (long double b : {1e-300L, 0.5L, 3.0L, 1e6L, 2e9L})
+            for (Extended b : {1e-300L, 0.5L, 3.0L, 1e6L, 2e9L})
                 Expect_ends(watchdog, Call_text("", "Incomplete_beta", {x, a, b}), Result_kind::probability,
                             [&] { return Incomplete_beta(x, a, b); });
         }
@@ -257,16 +257,16 @@ TEST(Extreme_arguments, GammaAndBetaFunctions)
 TEST(Extreme_arguments, ChiSquareAndF)
 {
     Watchdog watchdog(std::chrono::seconds(120));
-    for (long double df : tiny_to_huge) {
+    for (Extended df : tiny_to_huge) {
         Construct_and_exercise(watchdog, Call_text("", "chi-square", {df}),
                                [&] { return std::make_unique<tChi_square_distribution>(df); });
-        for (long double ncp : {0.0L, 1e-300L, 1.0L, 800.0L})
+        for (Extended ncp : {0.0L, 1e-300L, 1.0L, 800.0L})
             Construct_and_exercise(watchdog, Call_text("", "noncentral chi-square", {df, ncp}),
                                    [&] { return std::make_unique<tNon_central_chi_square_distribution>(df, ncp); });
-        for (long double df2 : {1e-9L, 1.0L, 20.0L, 1e4L, 2147483646.0L}) {
+        for (Extended df2 : {1e-9L, 1.0L, 20.0L, 1e4L, 2147483646.0L}) {
             Construct_and_exercise(watchdog, Call_text("", "F", {df, df2}),
                                    [&] { return std::make_unique<tF_distribution>(df, df2); });
-            for (long double ncp : {0.0L, 1.0L, 800.0L})
+            for (Extended ncp : {0.0L, 1.0L, 800.0L})
                 Construct_and_exercise(watchdog, Call_text("", "noncentral F", {df, df2, ncp}),
                                        [&] { return std::make_unique<tNon_central_f_distribution>(df, df2, ncp); });
         }
@@ -277,12 +277,12 @@ TEST(Extreme_arguments, NoncentralChiSquareAndFAtHugeNoncentrality)
 {
     // Some 10^5 series terms each way at the largest noncentrality.
     Watchdog watchdog(std::chrono::seconds(120));
-    for (long double df : {1e-9L, 20.0L, 2147483646.0L})
-        for (long double ncp : {1e6L, 2147483646.0L}) {
+    for (Extended df : {1e-9L, 20.0L, 2147483646.0L})
+        for (Extended ncp : {1e6L, 2147483646.0L}) {
             Construct_and_exercise(
                 watchdog, Call_text("", "noncentral chi-square", {df, ncp}),
                 [&] { return std::make_unique<tNon_central_chi_square_distribution>(df, ncp); }, true);
-            for (long double df2 : {1.0L, 2147483646.0L})
+            for (Extended df2 : {1.0L, 2147483646.0L})
                 Construct_and_exercise(
                     watchdog, Call_text("", "noncentral F", {df, df2, ncp}),
                     [&] { return std::make_unique<tNon_central_f_distribution>(df, df2, ncp); }, true);
@@ -292,10 +292,10 @@ TEST(Extreme_arguments, NoncentralChiSquareAndFAtHugeNoncentrality)
 TEST(Extreme_arguments, NoncentralityOfF)
 {
     Watchdog watchdog(std::chrono::seconds(120));
-    for (long double x : points)
-        for (long double df1 : {1e-9L, 1.0L, 60.0L, 2147483646.0L})
-            for (long double df2 : {1e-9L, 20.0L, 2147483646.0L})
-                for (long double q : few_probabilities)
+    for (Extended x : points)
+        for (Extended df1 : {1e-9L, 1.0L, 60.0L, 2147483646.0L})
+            for (Extended df2 : {1e-9L, 20.0L, 2147483646.0L})
+                for (Extended q : few_probabilities)
                     Expect_ends(watchdog, Call_text("", "Non_central_f_noncentrality", {x, df1, df2, q}),
                                 Result_kind::number, [&] { return Non_central_f_noncentrality(x, df1, df2, q); });
 }

@@ -18,26 +18,26 @@ using distrib_test::Raises_argument_error;
 // variance π²/3. The scale factors let a test spoil the Cdf on purpose.
 class Logistic : public tContinuous_distribution {
 public:
-    Logistic(long double cdf_scale = 1, long double cdf_offset = 0) : scale_(cdf_scale), offset_(cdf_offset)
+    Logistic(Extended cdf_scale = 1, Extended cdf_offset = 0) : scale_(cdf_scale), offset_(cdf_offset)
     {
         Set_parameters(0, 0, 0);
     }
-    long double Density(long double x) const override
+    Extended Density(Extended x) const override
     {
-        const long double e = std::exp(-std::fabs(x));
+        const Extended e = std::exp(-std::fabs(x));
         return scale_ * e / ((1 + e) * (1 + e));
     }
-    long double Cdf(long double x) const override
+    Extended Cdf(Extended x) const override
     {
         if (!In_support(x)) return tContinuous_distribution::Cdf(x);
         return offset_ + scale_ / (1 + std::exp(-x));
     }
-    long double Mean() const override { return 0; }
-    long double Variance() const override { return 3.28986813369645287294L; }
+    Extended Mean() const override { return 0; }
+    Extended Variance() const override { return 3.28986813369645287294L; }
 
 private:
-    long double scale_;
-    long double offset_;
+    Extended scale_;
+    Extended offset_;
 };
 
 // Exponential distribution mirrored onto (-Infinite_bound, 0]: Cdf e^x, mean
@@ -49,42 +49,42 @@ public:
         Set_parameters(0, 0, 0);
         Support_upper = 0;
     }
-    long double Density(long double x) const override { return In_support(x) ? std::exp(x) : 0; }
-    long double Cdf(long double x) const override
+    Extended Density(Extended x) const override { return In_support(x) ? std::exp(x) : 0; }
+    Extended Cdf(Extended x) const override
     {
         if (!In_support(x)) return tContinuous_distribution::Cdf(x);
         return std::exp(x);
     }
-    long double Mean() const override { return -1; }
-    long double Variance() const override { return 1; }
+    Extended Mean() const override { return -1; }
+    Extended Variance() const override { return 1; }
 };
 
 // One whole-number parameter in [2, 10).
 class Counting : public tContinuous_distribution {
 public:
-    explicit Counting(long double n)
+    explicit Counting(Extended n)
     {
         Parameter_count = 1;
         Parameters[1] = {n, true, 2, 10};
         Set_parameters(n, 0, 0);
     }
-    long double Mean() const override { return 0; }
-    long double Variance() const override { return 1; }
+    Extended Mean() const override { return 0; }
+    Extended Variance() const override { return 1; }
     bool Has_variance() const override { return false; }
 };
 
 TEST(Generic_quantile, FindsTheClosedFormQuantile)
 {
     const Logistic d;
-    for (long double p : {1e-9L, 0.025L, 0.3L, 0.5L, 0.975L, 0.999L})
+    for (Extended p : {1e-9L, 0.025L, 0.3L, 0.5L, 0.975L, 0.999L})
         EXPECT_NEAR(d.Quantile(p), std::log(p / (1 - p)), 1e-10L) << "p = " << static_cast<double>(p);
 }
 
 TEST(Generic_quantile, ProbabilitiesWithinToleranceOfTheEndsGiveTheSupportEnds)
 {
     const Logistic d;
-    for (long double p : {0.0L, 4e-12L}) EXPECT_EQ(d.Quantile(p), -Infinite_bound);
-    for (long double p : {1.0L, 1 - 4e-12L}) EXPECT_EQ(d.Quantile(p), Infinite_bound);
+    for (Extended p : {0.0L, 4e-12L}) EXPECT_EQ(d.Quantile(p), -Infinite_bound);
+    for (Extended p : {1.0L, 1 - 4e-12L}) EXPECT_EQ(d.Quantile(p), Infinite_bound);
 }
 
 TEST(Generic_quantile, ProbabilityOutsideTheUnitIntervalIsRejected)
@@ -117,7 +117,7 @@ TEST(Random_value, IsTheQuantileOfTheNextUniformDraw)
     const Logistic d;
     Seed_1 = 12345;
     Seed_2 = 67890;
-    const long double u = Uniform_random();
+    const Extended u = Uniform_random();
     Seed_1 = 12345;
     Seed_2 = 67890;
     EXPECT_EQ(d.Random_value(), d.Quantile(u));
@@ -126,7 +126,7 @@ TEST(Random_value, IsTheQuantileOfTheNextUniformDraw)
 TEST(Interval_probability, Branches)
 {
     const Logistic d;
-    const long double a = -0.5L, b = 1.25L;
+    const Extended a = -0.5L, b = 1.25L;
     EXPECT_NEAR(d.Interval_probability(a, b), d.Cdf(b) - d.Cdf(a), 1e-18L);
     EXPECT_EQ(d.Interval_probability(b, a), 0); // reversed ends clamp to 0
     EXPECT_EQ(d.Interval_probability(-Infinite_bound, b), d.Cdf(b));
@@ -175,7 +175,7 @@ TEST(Set_parameters, StoresAllThreeValuesAndChecksOnlyTheUsedOnes)
 TEST(Arguments, NotANumberIsAnInvalidOperation)
 {
     const Logistic d;
-    const long double nan = std::nanl("");
+    const Extended nan = std::numeric_limits<Extended>::quiet_NaN();
     EXPECT_THROW(d.In_support(nan), EInvalid_operation);
     EXPECT_THROW(d.Interval_probability(nan, 1), EInvalid_operation);
     EXPECT_THROW(d.Quantile(nan), EInvalid_operation);

@@ -24,31 +24,31 @@ using distrib_test::Raises_argument_error;
 // both sides of the switch to the variant for arguments near 1.
 TEST(Logarithm, InLineEqualsTheLibraryBitForBit)
 {
-    const auto same_bits = [](long double x) {
-        const long double ours = fp::Positive_log(x);
-        const long double library = std::log(x);
+    const auto same_bits = [](Extended x) {
+        const Extended ours = fp::Positive_log(x);
+        const Extended library = std::log(x);
         return std::memcmp(&ours, &library, 10) == 0;
     };
-    for (long double x : {1.0L, 0.71L, 1.29L, 0.7099999999999999L, 1.2900000000000001L, 0.5L, 2.0L, 1e-4950L,
-                          std::numeric_limits<long double>::min(), std::numeric_limits<long double>::max()})
+    for (Extended x : {1.0L, 0.71L, 1.29L, 0.7099999999999999L, 1.2900000000000001L, 0.5L, 2.0L, 1e-4950L,
+                          std::numeric_limits<Extended>::min(), std::numeric_limits<Extended>::max()})
         EXPECT_TRUE(same_bits(x)) << "x = " << static_cast<double>(x);
     std::mt19937_64 generator(7);
-    std::uniform_real_distribution<long double> near_one(0.6L, 1.4L);
+    std::uniform_real_distribution<Extended> near_one(0.6L, 1.4L);
     std::uniform_int_distribution<int> exponent(-200, 200);
     int differing = 0;
     for (int i = 0; i < 100000; ++i) {
-        const long double x = near_one(generator);
+        const Extended x = near_one(generator);
         if (!same_bits(x)) ++differing;
         if (!same_bits(std::ldexp(x, exponent(generator)))) ++differing;
     }
     EXPECT_EQ(differing, 0);
 }
 
-class Ln_gamma_point : public testing::TestWithParam<long double> {};
+class Ln_gamma_point : public testing::TestWithParam<Extended> {};
 
 TEST_P(Ln_gamma_point, WithinTheSeriesAccuracy)
 {
-    const long double x = GetParam();
+    const Extended x = GetParam();
     EXPECT_NEAR(Ln_gamma(x), boost::math::lgamma(x), 1e-10L) << "x = " << static_cast<double>(x);
 }
 
@@ -71,8 +71,8 @@ TEST(Ln_gamma, ZeroIsADivisionByZero)
 
 struct Gamma_case {
     const char* name;
-    long double x;
-    long double a;
+    Extended x;
+    Extended a;
 };
 
 class Incomplete_gamma_point : public testing::TestWithParam<Gamma_case> {};
@@ -80,7 +80,7 @@ class Incomplete_gamma_point : public testing::TestWithParam<Gamma_case> {};
 TEST_P(Incomplete_gamma_point, AgreesWithBoost)
 {
     const Gamma_case& c = GetParam();
-    const long double expected = boost::math::gamma_p(c.a, c.x);
+    const Extended expected = boost::math::gamma_p(c.a, c.x);
     EXPECT_NEAR(Incomplete_gamma(c.x, c.a), expected, 1e-10L * std::max(1.0L, expected));
 }
 
@@ -95,12 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Incomplete_gamma, ClosedForms)
 {
-    const long double e = std::exp(1.0L);
+    const Extended e = std::exp(1.0L);
     EXPECT_EQ(Incomplete_gamma(0, 0.5L), 0);
     EXPECT_EQ(Incomplete_gamma(0, 7), 0);
     EXPECT_NEAR(Incomplete_gamma(1, 1), 1 - 1 / e, 1e-11L);                    // series branch
     EXPECT_NEAR(Incomplete_gamma(3, 2), 1 - 4 / (e * e * e), 1e-11L);          // fraction branch
-    for (long double z : {0.1L, 1.0L, 1.96L, 4.0L, -2.5L})
+    for (Extended z : {0.1L, 1.0L, 1.96L, 4.0L, -2.5L})
         EXPECT_NEAR(Incomplete_gamma(z * z / 2, 0.5L), boost::math::erf(std::fabs(z) / std::sqrt(2.0L)), 1e-11L);
 }
 
@@ -112,8 +112,8 @@ TEST(Incomplete_gamma, TinyArgumentIsNotCutToZero)
 
 struct Gamma_error_case {
     const char* name;
-    long double x;
-    long double a;
+    Extended x;
+    Extended a;
     int identifier;
     const char* message;
 };
@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Beta_case {
     const char* name;
-    long double x;
-    long double a;
-    long double b;
+    Extended x;
+    Extended a;
+    Extended b;
 };
 
 class Incomplete_beta_point : public testing::TestWithParam<Beta_case> {};
@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Incomplete_beta, BinomialTailInBothBranches)
 {
     // I_x(2, 3) = 1 - (1-x)^4 - 4x(1-x)^3.
-    for (long double x : {0.3L, 0.7L}) {
-        const long double expected = 1 - std::pow(1 - x, 4.0L) - 4 * x * std::pow(1 - x, 3.0L);
+    for (Extended x : {0.3L, 0.7L}) {
+        const Extended expected = 1 - std::pow(1 - x, 4.0L) - 4 * x * std::pow(1 - x, 3.0L);
         EXPECT_NEAR(Incomplete_beta(x, 2, 3), expected, 1e-11L) << "x = " << static_cast<double>(x);
     }
 }
@@ -175,14 +175,14 @@ TEST(Incomplete_beta, EndsOfTheUnitIntervalAndFaults)
     // Ln_gamma(0) faults inside; the fault becomes 1.
     EXPECT_EQ(Incomplete_beta(0.5L, 0, 2), 1);
     EXPECT_EQ(Incomplete_beta(0.5L, -1, 2), 1);
-    EXPECT_THROW(Incomplete_beta(std::numeric_limits<long double>::quiet_NaN(), 1, 1), EInvalid_operation);
+    EXPECT_THROW(Incomplete_beta(std::numeric_limits<Extended>::quiet_NaN(), 1, 1), EInvalid_operation);
 }
 
 struct Power_case {
     const char* name;
-    long double x;
-    long double y;
-    long double expected;
+    Extended x;
+    Extended y;
+    Extended expected;
 };
 
 class Power_point : public testing::TestWithParam<Power_case> {};

@@ -17,10 +17,10 @@ using distrib_test::Raises_argument_error;
 
 struct Gamma_case {
     const char* name;
-    long double shape;
-    long double rate;
-    long double x;
-    long double cdf_tolerance;
+    Extended shape;
+    Extended rate;
+    Extended x;
+    Extended cdf_tolerance;
 };
 
 class Gamma_point : public testing::TestWithParam<Gamma_case> {};
@@ -30,7 +30,7 @@ TEST_P(Gamma_point, DensityAndCdfAgreeWithBoost)
     const Gamma_case& c = GetParam();
     const tGamma_distribution d(c.shape, c.rate);
     const boost::math::gamma_distribution<long double> reference(c.shape, 1 / c.rate);
-    const long double density = pdf(reference, c.x);
+    const Extended density = pdf(reference, c.x);
     EXPECT_NEAR(d.Density(c.x), density, 2e-10L * density); // Ln_gamma limits both to about 1e-10
     EXPECT_NEAR(d.Cdf(c.x), cdf(reference, c.x), c.cdf_tolerance);
 }
@@ -50,7 +50,7 @@ TEST(Gamma_distribution, ExponentialCase)
 {
     const tGamma_distribution d(1, 2);
     EXPECT_EQ(d.Density(0), 2);
-    for (long double x : {0.1L, 1.0L, 4.0L}) {
+    for (Extended x : {0.1L, 1.0L, 4.0L}) {
         EXPECT_NEAR(d.Density(x), 2 * std::exp(-2 * x), 1e-10L * d.Density(x)); // Ln_gamma(1) is -4.6e-12
         EXPECT_NEAR(d.Cdf(x), 1 - std::exp(-2 * x), 1e-11L);
     }
@@ -96,10 +96,10 @@ TEST(Gamma_distribution, Moments)
 
 TEST(Gamma_distribution, QuantilesAgreeWithBoost)
 {
-    for (long double shape : {0.5L, 1.0L, 3.0L, 40.0L}) {
+    for (Extended shape : {0.5L, 1.0L, 3.0L, 40.0L}) {
         const tGamma_distribution d(shape, 1.5L);
         const boost::math::gamma_distribution<long double> reference(shape, 1 / 1.5L);
-        for (long double p : {0.025L, 0.5L, 0.975L})
+        for (Extended p : {0.025L, 0.5L, 0.975L})
             EXPECT_NEAR(d.Quantile(p), quantile(reference, p), 1e-8L)
                 << "shape " << static_cast<double>(shape) << " p " << static_cast<double>(p);
     }
@@ -107,18 +107,18 @@ TEST(Gamma_distribution, QuantilesAgreeWithBoost)
 
 TEST(Gamma_distribution, SamplerConstants)
 {
-    const long double e = std::numbers::e_v<long double>;
+    const Extended e = std::numbers::e_v<Extended>;
     const tGamma_distribution small(0.25L, 1);
     EXPECT_NEAR(small.Sampler_c1, (e + 0.25L) / e, 1e-18L);
     EXPECT_EQ(small.Sampler_c2, 4);
     // For shape > 1 the constants are the extremes of y sqrt(g(y)).
-    const long double shape = 3.5L;
+    const Extended shape = 3.5L;
     const tGamma_distribution large(shape, 1);
-    auto product = [&](long double y) {
+    auto product = [&](Extended y) {
         return y * std::sqrt(std::pow((y + shape - 1) / (shape - 1), shape - 1) * std::exp(-y));
     };
-    long double low = 0, high = 0;
-    for (long double y = -(shape - 1) + 1e-6L; y < 40; y += 1e-4L) {
+    Extended low = 0, high = 0;
+    for (Extended y = -(shape - 1) + 1e-6L; y < 40; y += 1e-4L) {
         low = std::min(low, product(y));
         high = std::max(high, product(y));
     }
@@ -138,8 +138,8 @@ TEST(Gamma_distribution, ShapeJustAboveOneIsAccepted)
 
 struct Rejected_case {
     const char* name;
-    long double shape;
-    long double rate;
+    Extended shape;
+    Extended rate;
     int identifier;
     const char* message;
 };
@@ -176,8 +176,8 @@ TEST(Gamma_distribution, CdfBeyondTheIncompleteGammaRange)
 
 struct Sampler_case {
     const char* name;
-    long double shape;
-    long double rate;
+    Extended shape;
+    Extended rate;
 };
 
 class Gamma_sampler : public testing::TestWithParam<Sampler_case> {};
@@ -190,9 +190,9 @@ TEST_P(Gamma_sampler, MomentsAndDistributionOfManyDraws)
     EXPECT_NEAR(s.mean, d.Mean(), 0.015L * d.Std_dev());
     EXPECT_NEAR(s.variance, d.Variance(), 0.04L * d.Variance());
     const boost::math::gamma_distribution<long double> reference(c.shape, 1 / c.rate);
-    std::vector<long double> points;
-    for (long double p : {0.05L, 0.3L, 0.6L, 0.9L}) points.push_back(quantile(reference, p));
-    EXPECT_LT(distrib_test::Cdf_distance(s, [&](long double x) { return cdf(reference, x); }, points), 0.007L);
+    std::vector<Extended> points;
+    for (Extended p : {0.05L, 0.3L, 0.6L, 0.9L}) points.push_back(quantile(reference, p));
+    EXPECT_LT(distrib_test::Cdf_distance(s, [&](Extended x) { return cdf(reference, x); }, points), 0.007L);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parameters, Gamma_sampler,

@@ -16,9 +16,9 @@ using namespace distrib;
 
 struct Ncx_case {
     const char* name;
-    long double df;
-    long double ncp;
-    long double x;
+    Extended df;
+    Extended ncp;
+    Extended x;
 };
 
 class Ncx_point : public testing::TestWithParam<Ncx_case> {};
@@ -44,10 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Non_central_chi_square_distribution, NoncentralityZeroIsTheCentralLaw)
 {
-    for (long double df : {1.0L, 4.0L, 60.0L}) {
+    for (Extended df : {1.0L, 4.0L, 60.0L}) {
         const tNon_central_chi_square_distribution d(df, 0);
         const tChi_square_distribution central(df);
-        for (long double x : {0.5L, 4.0L, 75.0L}) {
+        for (Extended x : {0.5L, 4.0L, 75.0L}) {
             EXPECT_EQ(d.Cdf(x), central.Cdf(x));
             EXPECT_EQ(d.Upper_tail(x), central.Upper_tail(x));
             EXPECT_NEAR(d.Density(x), central.Density(x), 1e-18L * central.Density(x));
@@ -63,7 +63,7 @@ TEST(Non_central_chi_square_distribution, TheOriginAndTheQuantile)
     EXPECT_EQ(d.Cdf(0), 0);
     EXPECT_EQ(d.Upper_tail(0), 1);
     const boost::math::non_central_chi_squared_distribution<long double> reference(4, 250);
-    for (long double p : {0.025L, 0.5L, 0.975L})
+    for (Extended p : {0.025L, 0.5L, 0.975L})
         EXPECT_NEAR(d.Quantile(p), quantile(reference, p), 1e-9L) << "p " << static_cast<double>(p);
 }
 

@@ -20,10 +20,10 @@ using Reference = boost::math::non_central_f_distribution<long double>;
 
 struct Ncf_case {
     const char* name;
-    long double df1;
-    long double df2;
-    long double ncp;
-    long double x;
+    Extended df1;
+    Extended df2;
+    Extended ncp;
+    Extended x;
 };
 
 class Ncf_point : public testing::TestWithParam<Ncf_case> {};
@@ -52,11 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Non_central_f_distribution, OneNumeratorDegreeIsTheSquareOfTheNoncentralT)
 {
     // P(F <= t²) = P(-t <= T <= t); the noncentral t is good to about 1e-10.
-    for (long double m : {5.0L, 23.0L, 400.0L})
-        for (long double delta : {0.5L, 2.25L, 6.0L}) {
+    for (Extended m : {5.0L, 23.0L, 400.0L})
+        for (Extended delta : {0.5L, 2.25L, 6.0L}) {
             const tNon_central_f_distribution f(1, m, delta * delta);
             const tNon_central_t_distribution t(m, delta);
-            for (long double x : {0.5L, 2.0L, 7.5L})
+            for (Extended x : {0.5L, 2.0L, 7.5L})
                 EXPECT_NEAR(f.Cdf(x * x), t.Cdf(x) - t.Cdf(-x), 3e-10L)
                     << "m " << static_cast<double>(m) << " delta " << static_cast<double>(delta) << " t "
                     << static_cast<double>(x);
@@ -67,7 +67,7 @@ TEST(Non_central_f_distribution, NoncentralityZeroIsTheCentralF)
 {
     const tNon_central_f_distribution d(4, 20, 0);
     const tF_distribution central(4, 20);
-    for (long double x : {0.25L, 2.0L, 40.0L}) {
+    for (Extended x : {0.25L, 2.0L, 40.0L}) {
         EXPECT_EQ(d.Cdf(x), central.Cdf(x));
         EXPECT_EQ(d.Upper_tail(x), central.Upper_tail(x));
         EXPECT_NEAR(d.Density(x), central.Density(x), 1e-18L * central.Density(x));
@@ -90,22 +90,22 @@ TEST(Non_central_f_distribution, MomentsAndQuantileAgreeWithBoost)
     const Reference reference(4, 20, 12.5L);
     EXPECT_NEAR(d.Mean(), mean(reference), 1e-15L);
     EXPECT_NEAR(d.Variance(), variance(reference), 1e-14L);
-    for (long double p : {0.025L, 0.5L, 0.975L})
+    for (Extended p : {0.025L, 0.5L, 0.975L})
         EXPECT_NEAR(d.Quantile(p), quantile(reference, p), 1e-9L) << "p " << static_cast<double>(p);
 }
 
 TEST(Non_central_f_distribution, SlopeIsTheDerivativeOfTheUpperTailByTheNoncentrality)
 {
     struct Point {
-        long double df1, df2, ncp, x;
+        Extended df1, df2, ncp, x;
     };
     for (const Point& p : {Point{4, 20, 5, 2}, Point{1, 30, 0.5L, 3}, Point{60, 1000, 400, 6}, Point{3, 8, 0, 1}}) {
         const Beta_argument v = F_beta_argument(p.x, p.df1, p.df2);
-        const long double h = 1e-4L * std::max(p.ncp, 1.0L);
-        const long double above = Non_central_f_tail(v, p.df1, p.df2, p.ncp + h, true);
-        const long double below = Non_central_f_tail(v, p.df1, p.df2, std::max(p.ncp - h, 0.0L), true);
-        const long double difference = (above - below) / (p.ncp + h - std::max(p.ncp - h, 0.0L));
-        const long double slope = Non_central_f_slope(v, p.df1, p.df2, p.ncp);
+        const Extended h = 1e-4L * std::max(p.ncp, 1.0L);
+        const Extended above = Non_central_f_tail(v, p.df1, p.df2, p.ncp + h, true);
+        const Extended below = Non_central_f_tail(v, p.df1, p.df2, std::max(p.ncp - h, 0.0L), true);
+        const Extended difference = (above - below) / (p.ncp + h - std::max(p.ncp - h, 0.0L));
+        const Extended slope = Non_central_f_slope(v, p.df1, p.df2, p.ncp);
         // A central difference is good to about h², a one-sided one (at 0) to h.
         EXPECT_NEAR(slope, difference, (p.ncp > 0 ? 1e-6L : 1e-3L) * slope) << "ncp " << static_cast<double>(p.ncp);
     }

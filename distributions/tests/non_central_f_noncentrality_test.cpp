@@ -19,10 +19,10 @@ using distrib_test::Raises_argument_error;
 
 struct Round_trip_case {
     const char* name;
-    long double df1;
-    long double df2;
-    long double ncp;
-    long double x;
+    Extended df1;
+    Extended df2;
+    Extended ncp;
+    Extended x;
 };
 
 class Noncentrality_round_trip : public testing::TestWithParam<Round_trip_case> {};
@@ -30,8 +30,8 @@ class Noncentrality_round_trip : public testing::TestWithParam<Round_trip_case> 
 TEST_P(Noncentrality_round_trip, FindsTheNoncentralityThatGaveTheProbability)
 {
     const Round_trip_case& c = GetParam();
-    const long double q = tNon_central_f_distribution(c.df1, c.df2, c.ncp).Cdf(c.x);
-    const long double found = Non_central_f_noncentrality(c.x, c.df1, c.df2, q);
+    const Extended q = tNon_central_f_distribution(c.df1, c.df2, c.ncp).Cdf(c.x);
+    const Extended found = Non_central_f_noncentrality(c.x, c.df1, c.df2, q);
     // q holds the rounding of the distribution function (about 1e-16
     // relative, in 1 - q where q is near 1); the search itself is tighter.
     EXPECT_NEAR(found, c.ncp, 1e-12L * c.ncp) << "q " << static_cast<double>(q);
@@ -64,16 +64,16 @@ TEST(Non_central_f_noncentrality, ZeroWhereTheCentralLawGivesAtMostTheProbabilit
 
 TEST(Non_central_f_noncentrality, FallsWithTheProbabilityAndRisesWithTheValue)
 {
-    const std::vector<long double> probabilities = {1e-12L, 1e-6L, 0.01L, 0.1L, 0.3L, 0.5L, 0.7L, 0.9L, 0.99L};
-    long double previous = Infinite_bound;
-    for (long double q : probabilities) {
-        const long double ncp = Non_central_f_noncentrality(3, 4, 20, q);
+    const std::vector<Extended> probabilities = {1e-12L, 1e-6L, 0.01L, 0.1L, 0.3L, 0.5L, 0.7L, 0.9L, 0.99L};
+    Extended previous = Infinite_bound;
+    for (Extended q : probabilities) {
+        const Extended ncp = Non_central_f_noncentrality(3, 4, 20, q);
         EXPECT_LT(ncp, previous) << "q " << static_cast<double>(q);
         previous = ncp;
     }
     previous = 0;
-    for (long double x : {1.5L, 2.0L, 4.0L, 16.0L, 64.0L}) {
-        const long double ncp = Non_central_f_noncentrality(x, 4, 20, 0.05L);
+    for (Extended x : {1.5L, 2.0L, 4.0L, 16.0L, 64.0L}) {
+        const Extended ncp = Non_central_f_noncentrality(x, 4, 20, 0.05L);
         EXPECT_GT(ncp, previous) << "x " << static_cast<double>(x);
         previous = ncp;
     }
@@ -90,7 +90,7 @@ TEST(Non_central_f_noncentrality, ArgumentErrors)
     // Beyond the support the distribution function is 1 at every noncentrality.
     EXPECT_TRUE(Raises_argument_error([] { return Non_central_f_noncentrality(3e9L, 4, 20, 0.5L); },
                                       Quantile_not_bracketed, Message_text(Quantile_not_bracketed)));
-    EXPECT_THROW(Non_central_f_noncentrality(std::nanl(""), 4, 20, 0.5L), EInvalid_operation);
+    EXPECT_THROW(Non_central_f_noncentrality(std::numeric_limits<Extended>::quiet_NaN(), 4, 20, 0.5L), EInvalid_operation);
 }
 
 TEST(Profile_abnormality, PublishedPointEstimate)
@@ -99,14 +99,14 @@ TEST(Profile_abnormality, PublishedPointEstimate)
     // abnormality estimate is about 0.995. The F value of the index, the
     // noncentrality that puts it at the median of the noncentral F, and one
     // minus the chi-square distribution function at that noncentrality over n.
-    const long double n = 24, k = 4, index = 0.4L;
-    const long double f0 = n * (n - k) * index / ((n - 1) * k);
-    const long double ncp = Non_central_f_noncentrality(f0, k, n - k, 0.5L);
+    const Extended n = 24, k = 4, index = 0.4L;
+    const Extended f0 = n * (n - k) * index / ((n - 1) * k);
+    const Extended ncp = Non_central_f_noncentrality(f0, k, n - k, 0.5L);
     EXPECT_NEAR(tNon_central_f_distribution(k, n - k, ncp).Cdf(f0), 0.5L, 1e-15L);
-    const long double estimate = 1 - tChi_square_distribution(k).Cdf(ncp / n);
+    const Extended estimate = 1 - tChi_square_distribution(k).Cdf(ncp / n);
     EXPECT_NEAR(estimate, 0.995L, 5e-4L);
     // Four degrees of freedom have the closed form 1 - e^(-z/2) (1 + z/2).
-    const long double z = ncp / n;
+    const Extended z = ncp / n;
     EXPECT_NEAR(estimate, std::exp(-z / 2) * (1 + z / 2), 1e-17L);
 }
 

@@ -18,14 +18,14 @@ using namespace distrib;
 using distrib_test::Raises_argument_error;
 using Reference = boost::math::non_central_t_distribution<long double>;
 
-constexpr long double pi = 3.1415926535897932385L;
+constexpr Extended pi = 3.1415926535897932385L;
 
 struct Nct_case {
     const char* name;
-    long double df;
-    long double delta;
-    long double t;
-    long double tolerance; // absolute
+    Extended df;
+    Extended delta;
+    Extended t;
+    Extended tolerance; // absolute
 };
 
 class Nct_point : public testing::TestWithParam<Nct_case> {};
@@ -35,8 +35,8 @@ TEST_P(Nct_point, DensityAndCdfAgreeWithBoost)
     const Nct_case& c = GetParam();
     const tNon_central_t_distribution d(c.df, c.delta);
     const Reference reference(c.df, c.delta);
-    const long double density = pdf(reference, c.t);
-    const long double cdf_value = cdf(reference, c.t);
+    const Extended density = pdf(reference, c.t);
+    const Extended cdf_value = cdf(reference, c.t);
     EXPECT_NEAR(d.Cdf(c.t), cdf_value, c.tolerance);
     EXPECT_NEAR(d.Density(c.t), density, c.tolerance);
 }
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct Indices_case {
     const char* name;
-    long double delta;
+    Extended delta;
     std::int64_t k;
     std::int64_t kmin;
 };
@@ -92,11 +92,11 @@ TEST(Non_central_t_distribution, CdfAndDensityAtZero)
 {
     const boost::math::normal_distribution<long double> normal;
     // Delta = 20 puts kmin above 0: the density at 0 is still the k = 0 term.
-    for (long double delta : {-2.5L, 1.0L, 8.9L, -20.0L}) {
+    for (Extended delta : {-2.5L, 1.0L, 8.9L, -20.0L}) {
         const tNon_central_t_distribution d(9, delta);
         EXPECT_NEAR(d.Cdf(0), cdf(normal, -delta), 1e-11L) << "delta " << static_cast<double>(delta);
-        const long double central = std::tgamma(5.0L) / (std::sqrt(9 * pi) * std::tgamma(4.5L));
-        const long double expected = std::exp(-delta * delta / 2) * central;
+        const Extended central = std::tgamma(5.0L) / (std::sqrt(9 * pi) * std::tgamma(4.5L));
+        const Extended expected = std::exp(-delta * delta / 2) * central;
         EXPECT_NEAR(d.Density(0), expected, 1e-10L * expected) << "delta " << static_cast<double>(delta);
     }
 }
@@ -104,7 +104,7 @@ TEST(Non_central_t_distribution, CdfAndDensityAtZero)
 TEST(Non_central_t_distribution, Reflection)
 {
     const tNon_central_t_distribution positive(6.5L, 1), negative(6.5L, -1);
-    for (long double t : {-3.0L, -0.4L, 0.0L, 1.7L, 12.0L}) {
+    for (Extended t : {-3.0L, -0.4L, 0.0L, 1.7L, 12.0L}) {
         EXPECT_NEAR(negative.Cdf(t), 1 - positive.Cdf(-t), 1e-18L) << "t " << static_cast<double>(t);
         EXPECT_EQ(negative.Density(t), positive.Density(-t));
     }
@@ -113,9 +113,9 @@ TEST(Non_central_t_distribution, Reflection)
 TEST(Non_central_t_distribution, NoncentralityWithinToleranceOfZeroIsTheCentralT)
 {
     const tT_distribution central(8);
-    for (long double delta : {0.0L, 4e-12L, -4e-12L}) {
+    for (Extended delta : {0.0L, 4e-12L, -4e-12L}) {
         const tNon_central_t_distribution d(8, delta);
-        for (long double t : {-2.0L, 0.5L}) {
+        for (Extended t : {-2.0L, 0.5L}) {
             EXPECT_EQ(d.Cdf(t), central.Cdf(t));
             EXPECT_EQ(d.Density(t), central.Density(t));
         }
@@ -125,14 +125,14 @@ TEST(Non_central_t_distribution, NoncentralityWithinToleranceOfZeroIsTheCentralT
 TEST(Non_central_t_distribution, QuantilesAgreeWithBoostAndInvertTheCdf)
 {
     struct Case {
-        long double df, delta, p;
+        Extended df, delta, p;
     };
     for (const Case& c : {Case{19, -8.9L, 0.025L}, Case{19, -8.9L, 0.975L}, Case{4, 1.5L, 0.5L},
                           Case{2.5L, 3, 0.9L}, Case{99, -25, 0.025L}, Case{999, 40, 0.975L},
                           Case{1.5L, -2, 0.3L}}) {
         const tNon_central_t_distribution d(c.df, c.delta);
-        const long double expected = quantile(Reference(c.df, c.delta), c.p);
-        const long double q = d.Quantile(c.p);
+        const Extended expected = quantile(Reference(c.df, c.delta), c.p);
+        const Extended q = d.Quantile(c.p);
         EXPECT_NEAR(q, expected, 1e-9L * std::fabs(expected))
             << "df " << static_cast<double>(c.df) << " delta " << static_cast<double>(c.delta);
         EXPECT_NEAR(d.Cdf(q), c.p, 1e-11L);
@@ -145,14 +145,14 @@ TEST(Non_central_t_distribution, QuantilesAgreeWithBoostAndInvertTheCdf)
 TEST(Non_central_t_distribution, SharedCdfAndDensityEqualTheSeparateCalls)
 {
     struct Case {
-        long double df, delta, t;
+        Extended df, delta, t;
     };
     for (const Case& c : {Case{19, -8.9L, -10}, Case{19, -8.9L, 3}, Case{4, 1.5L, -2}, Case{4, 1.5L, 2},
                           Case{7, 4e-12L, 0.8L}, Case{9, 2.5L, 0}, Case{9, -2.5L, 0}, Case{3, 1, 3e9L},
                           Case{3, -1, -3e9L}, Case{999, 40, 41}, Case{0.7L, 2, 5}, Case{2.5L, -3, 1e-3L},
                           Case{50, 100, 101.5L}}) {
         const tNon_central_t_distribution d(c.df, c.delta);
-        long double cdf_value = -1, density = -1;
+        Extended cdf_value = -1, density = -1;
         Non_central_t_cdf_and_density(d, c.t, cdf_value, density);
         EXPECT_EQ(cdf_value, d.Cdf(c.t)) << "df " << static_cast<double>(c.df) << " delta "
                                          << static_cast<double>(c.delta) << " t " << static_cast<double>(c.t);
@@ -163,12 +163,12 @@ TEST(Non_central_t_distribution, SharedCdfAndDensityEqualTheSeparateCalls)
 
 TEST(Non_central_t_distribution, SharedCdfAndDensityFailLikeTheSeparateCalls)
 {
-    long double cdf_value, density;
+    Extended cdf_value, density;
     const tNon_central_t_distribution beyond_series(5, 70000);
     EXPECT_TRUE(
         Raises_argument_error([&] { Non_central_t_cdf_and_density(beyond_series, 1, cdf_value, density); }, 1361, ""));
     const tNon_central_t_distribution d(5, 1);
-    EXPECT_THROW(Non_central_t_cdf_and_density(d, std::nanl(""), cdf_value, density), EInvalid_operation);
+    EXPECT_THROW(Non_central_t_cdf_and_density(d, std::numeric_limits<Extended>::quiet_NaN(), cdf_value, density), EInvalid_operation);
 }
 
 TEST(Non_central_t_distribution, ReusedObjectGivesTheSameQuantilesAsFreshOnes)
@@ -176,16 +176,16 @@ TEST(Non_central_t_distribution, ReusedObjectGivesTheSameQuantilesAsFreshOnes)
     // The confidence-limit search creates the object with delta 1 and then
     // moves delta; nothing may carry over from one setting to the next.
     tNon_central_t_distribution moving(19, 1);
-    for (long double delta : {1.0L, 2.0L, -1.0L, -2.0L, -1.5L, -1.75L, 35.0L}) {
+    for (Extended delta : {1.0L, 2.0L, -1.0L, -2.0L, -1.5L, -1.75L, 35.0L}) {
         moving.Set_parameters(19, delta, 0);
-        for (long double p : {0.025L, 0.975L})
+        for (Extended p : {0.025L, 0.975L})
             EXPECT_EQ(moving.Quantile(p), tNon_central_t_distribution(19, delta).Quantile(p));
     }
 }
 
 TEST(Non_central_t_distribution, MomentsAgreeWithBoost)
 {
-    for (long double df : {1.5L, 3.0L, 19.0L, 250.0L}) {
+    for (Extended df : {1.5L, 3.0L, 19.0L, 250.0L}) {
         const tNon_central_t_distribution d(df, -2.5L);
         const Reference reference(df, -2.5L);
         EXPECT_NEAR(d.Mean(), mean(reference), 1e-9L * std::fabs(mean(reference)));
@@ -224,7 +224,7 @@ TEST(Non_central_t_distribution, NoncentralityBeyondTheSeriesRange)
     EXPECT_TRUE(Raises_argument_error([&] { d.Density(70000); }, 1361, ""));
     // Just inside the range the series runs (some 10^5 terms) and ends.
     const tNon_central_t_distribution inside(5, 65535);
-    const long double value = inside.Cdf(65535 * 1.2L);
+    const Extended value = inside.Cdf(65535 * 1.2L);
     EXPECT_GT(value, 0.5L);
     EXPECT_LE(value, 1);
 }
@@ -232,8 +232,8 @@ TEST(Non_central_t_distribution, NoncentralityBeyondTheSeriesRange)
 TEST(Non_central_t_distribution, ProbabilitiesStayInTheUnitInterval)
 {
     // Far out the rounding of the weights could carry the sum past 1.
-    for (long double t : {1e3L, 1e6L, 2e9L}) {
-        const long double value = tNon_central_t_distribution(19, 8.9L).Cdf(t);
+    for (Extended t : {1e3L, 1e6L, 2e9L}) {
+        const Extended value = tNon_central_t_distribution(19, 8.9L).Cdf(t);
         EXPECT_LE(value, 1);
         EXPECT_GT(value, 0.99L);
     }
@@ -241,8 +241,8 @@ TEST(Non_central_t_distribution, ProbabilitiesStayInTheUnitInterval)
 
 struct Rejected_case {
     const char* name;
-    long double df;
-    long double delta;
+    Extended df;
+    Extended delta;
     int identifier;
     const char* message;
 };
@@ -273,9 +273,9 @@ TEST(Non_central_t_distribution, RandomValuesFollowTheDistribution)
     const tNon_central_t_distribution d(6, 1.5L);
     const auto s = distrib_test::Draw(d, 3000);
     const Reference reference(6, 1.5L);
-    std::vector<long double> points;
-    for (long double p : {0.1L, 0.5L, 0.9L}) points.push_back(quantile(reference, p));
-    EXPECT_LT(distrib_test::Cdf_distance(s, [&](long double x) { return cdf(reference, x); }, points), 0.03L);
+    std::vector<Extended> points;
+    for (Extended p : {0.1L, 0.5L, 0.9L}) points.push_back(quantile(reference, p));
+    EXPECT_LT(distrib_test::Cdf_distance(s, [&](Extended x) { return cdf(reference, x); }, points), 0.03L);
     EXPECT_NEAR(s.mean, mean(reference), 0.1L);
 }
 

@@ -14,13 +14,13 @@ namespace {
 using namespace distrib;
 using distrib_test::Raises_argument_error;
 
-constexpr long double two_pi = 6.283185307179586477L;
+constexpr Extended two_pi = 6.283185307179586477L;
 
 struct Normal_case {
     const char* name;
-    long double mean;
-    long double variance;
-    long double x;
+    Extended mean;
+    Extended variance;
+    Extended x;
 };
 
 class Normal_point : public testing::TestWithParam<Normal_case> {};
@@ -30,8 +30,8 @@ TEST_P(Normal_point, DensityAndCdfAgreeWithBoost)
     const Normal_case& c = GetParam();
     const tNormal_distribution d(c.mean, c.variance);
     const boost::math::normal_distribution<long double> reference(c.mean, std::sqrt(c.variance));
-    const long double density = pdf(reference, c.x);
-    const long double cdf_value = cdf(reference, c.x);
+    const Extended density = pdf(reference, c.x);
+    const Extended cdf_value = cdf(reference, c.x);
     EXPECT_NEAR(d.Density(c.x), density, 1e-15L * density);
     // The incomplete gamma carries the 4e-12 error of Ln_gamma(1/2) into the tails.
     EXPECT_NEAR(d.Cdf(c.x), cdf_value, 1e-11L * std::max(cdf_value, 1e-3L));
@@ -61,7 +61,7 @@ TEST(Normal_distribution, CdfIdentities)
     const tNormal_distribution d(0, 1);
     EXPECT_EQ(d.Cdf(0), 0.5L);
     EXPECT_EQ(tNormal_distribution(-7.25L, 3).Cdf(-7.25L), 0.5L);
-    for (long double x : {1e-7L, 0.5L, 2.0L, 6.0L}) EXPECT_NEAR(d.Cdf(x) + d.Cdf(-x), 1, 1e-18L);
+    for (Extended x : {1e-7L, 0.5L, 2.0L, 6.0L}) EXPECT_NEAR(d.Cdf(x) + d.Cdf(-x), 1, 1e-18L);
     // The second parameter is the variance: sigma 2 doubles the scale.
     EXPECT_NEAR(tNormal_distribution(0, 4).Cdf(3.92L), d.Cdf(1.96L), 1e-18L);
 }
@@ -77,7 +77,7 @@ TEST(Normal_distribution, Quantiles)
 {
     const tNormal_distribution d(0, 1);
     const boost::math::normal_distribution<long double> reference;
-    for (long double p : {1e-6L, 0.025L, 0.3L, 0.975L})
+    for (Extended p : {1e-6L, 0.025L, 0.3L, 0.975L})
         EXPECT_NEAR(d.Quantile(p), quantile(reference, p), 1e-10L) << "p = " << static_cast<double>(p);
     EXPECT_EQ(d.Quantile(0.5L), 0);
     EXPECT_EQ(d.Quantile(0), -2147483647.0L);
@@ -98,8 +98,8 @@ TEST(Normal_distribution, BeyondTheSupport)
 
 struct Rejected_case {
     const char* name;
-    long double mean;
-    long double variance;
+    Extended mean;
+    Extended variance;
     int identifier;
     const char* message;
 };
@@ -136,8 +136,8 @@ TEST(Normal_distribution, RejectedParametersLeaveTheDerivedFields)
 
 struct Sampler_case {
     const char* name;
-    long double mean;
-    long double variance;
+    Extended mean;
+    Extended variance;
 };
 
 class Normal_sampler : public testing::TestWithParam<Sampler_case> {};
@@ -147,11 +147,11 @@ TEST_P(Normal_sampler, MomentsAndDistributionOfManyDraws)
     const Sampler_case& c = GetParam();
     const tNormal_distribution d(c.mean, c.variance);
     const auto s = distrib_test::Draw(d, 200000);
-    const long double sigma = std::sqrt(c.variance);
+    const Extended sigma = std::sqrt(c.variance);
     EXPECT_NEAR(s.mean, c.mean, 0.01L * sigma);
     EXPECT_NEAR(s.variance, c.variance, 0.015L * c.variance);
-    const std::vector<long double> points = {c.mean - 2 * sigma, c.mean - 0.5L * sigma, c.mean, c.mean + sigma};
-    EXPECT_LT(distrib_test::Cdf_distance(s, [&](long double x) { return d.Cdf(x); }, points), 0.005L);
+    const std::vector<Extended> points = {c.mean - 2 * sigma, c.mean - 0.5L * sigma, c.mean, c.mean + sigma};
+    EXPECT_LT(distrib_test::Cdf_distance(s, [&](Extended x) { return d.Cdf(x); }, points), 0.005L);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parameters, Normal_sampler,

@@ -13,10 +13,12 @@
 
 namespace distrib_test {
 
+using distrib::Extended;
+
 struct Sample_summary {
-    long double mean = 0;
-    long double variance = 0;
-    std::vector<long double> draws;
+    Extended mean = 0;
+    Extended variance = 0;
+    std::vector<Extended> draws;
 };
 
 inline Sample_summary Draw(const distrib::tDistribution& d, int count)
@@ -25,30 +27,30 @@ inline Sample_summary Draw(const distrib::tDistribution& d, int count)
     distrib::Seed_2 = 1103515245;
     Sample_summary s;
     s.draws.reserve(static_cast<std::size_t>(count));
-    long double sum = 0;
+    Extended sum = 0;
     for (int i = 0; i < count; ++i) {
-        const long double x = d.Random_value();
+        const Extended x = d.Random_value();
         s.draws.push_back(x);
         sum += x;
     }
     s.mean = sum / count;
-    long double sum_sq = 0;
-    for (long double x : s.draws) sum_sq += (x - s.mean) * (x - s.mean);
+    Extended sum_sq = 0;
+    for (Extended x : s.draws) sum_sq += (x - s.mean) * (x - s.mean);
     s.variance = sum_sq / (count - 1);
     return s;
 }
 
 // Largest distance between the empirical distribution function and cdf at
 // the given points (a Kolmogorov-type statistic on a few points).
-inline long double Cdf_distance(const Sample_summary& s, const std::function<long double(long double)>& cdf,
-                                const std::vector<long double>& points)
+inline Extended Cdf_distance(const Sample_summary& s, const std::function<Extended(Extended)>& cdf,
+                                const std::vector<Extended>& points)
 {
-    long double worst = 0;
-    for (long double x : points) {
-        long double below = 0;
-        for (long double v : s.draws)
+    Extended worst = 0;
+    for (Extended x : points) {
+        Extended below = 0;
+        for (Extended v : s.draws)
             if (v <= x) below += 1;
-        worst = std::max(worst, std::fabs(below / static_cast<long double>(s.draws.size()) - cdf(x)));
+        worst = std::max(worst, std::fabs(below / static_cast<Extended>(s.draws.size()) - cdf(x)));
     }
     return worst;
 }

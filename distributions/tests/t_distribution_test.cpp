@@ -15,12 +15,12 @@ namespace {
 using namespace distrib;
 using distrib_test::Raises_argument_error;
 
-constexpr long double pi = 3.1415926535897932385L;
+constexpr Extended pi = 3.1415926535897932385L;
 
 struct T_case {
     const char* name;
-    long double df;
-    long double x;
+    Extended df;
+    Extended x;
 };
 
 class T_point : public testing::TestWithParam<T_case> {};
@@ -30,8 +30,8 @@ TEST_P(T_point, DensityAndCdfAgreeWithBoost)
     const T_case& c = GetParam();
     const tT_distribution d(c.df);
     const boost::math::students_t_distribution<long double> reference(c.df);
-    const long double density = pdf(reference, c.x);
-    const long double cdf_value = cdf(reference, c.x);
+    const Extended density = pdf(reference, c.x);
+    const Extended cdf_value = cdf(reference, c.x);
     // Ln_gamma bounds both to about 1e-10 relative.
     EXPECT_NEAR(d.Density(c.x), density, 2e-10L * density);
     EXPECT_NEAR(d.Cdf(c.x), cdf_value, 2e-10L * std::min(cdf_value, 1 - cdf_value) + 1e-15L);
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Points, T_point,
 TEST(T_distribution, AboveDf1000TheCdfIsTheNormalOne)
 {
     const boost::math::normal_distribution<long double> normal;
-    for (long double x : {-2.5L, 0.7L, 1.96L}) {
+    for (Extended x : {-2.5L, 0.7L, 1.96L}) {
         EXPECT_NEAR(tT_distribution(1000.5L).Cdf(x), cdf(normal, x), 1e-11L);
         EXPECT_NEAR(tT_distribution(1e6L).Cdf(x), cdf(normal, x), 1e-11L);
     }
@@ -57,18 +57,18 @@ TEST(T_distribution, AboveDf1000TheCdfIsTheNormalOne)
 
 TEST(T_distribution, CdfSymmetry)
 {
-    for (long double df : {0.5L, 3.0L, 40.0L, 5000.0L}) {
+    for (Extended df : {0.5L, 3.0L, 40.0L, 5000.0L}) {
         const tT_distribution d(df);
         EXPECT_EQ(d.Cdf(0), 0.5L) << "df " << static_cast<double>(df);
-        for (long double x : {0.25L, 2.0L, 30.0L}) EXPECT_NEAR(d.Cdf(-x) + d.Cdf(x), 1, 1e-18L);
+        for (Extended x : {0.25L, 2.0L, 30.0L}) EXPECT_NEAR(d.Cdf(-x) + d.Cdf(x), 1, 1e-18L);
     }
 }
 
 TEST(T_distribution, DensityAtZero)
 {
     EXPECT_NEAR(tT_distribution(1).Density(0), 1 / pi, 1e-11L);
-    const long double df = 7.5L;
-    const long double expected = std::tgamma((df + 1) / 2) / (std::sqrt(df * pi) * std::tgamma(df / 2));
+    const Extended df = 7.5L;
+    const Extended expected = std::tgamma((df + 1) / 2) / (std::sqrt(df * pi) * std::tgamma(df / 2));
     const tT_distribution d(df);
     EXPECT_NEAR(d.Density(0), expected, 1e-10L * expected);
     EXPECT_EQ(d.Density(0), std::exp(d.Log_normaliser));
@@ -91,10 +91,10 @@ TEST(T_distribution, MomentsByDegreesOfFreedom)
 
 TEST(T_distribution, QuantilesAgreeWithBoost)
 {
-    for (long double df : {0.5L, 1.0L, 2.5L, 10.0L, 19.0L}) {
+    for (Extended df : {0.5L, 1.0L, 2.5L, 10.0L, 19.0L}) {
         const tT_distribution d(df);
         const boost::math::students_t_distribution<long double> reference(df);
-        for (long double p : {0.025L, 0.3L, 0.975L})
+        for (Extended p : {0.025L, 0.3L, 0.975L})
             EXPECT_NEAR(d.Quantile(p), quantile(reference, p), 1e-9L * std::fabs(quantile(reference, p)) + 1e-11L)
                 << "df " << static_cast<double>(df) << " p " << static_cast<double>(p);
     }
@@ -108,9 +108,9 @@ TEST(T_distribution, SamplerConstant)
     EXPECT_EQ(half.Gamma_source->Shape, 0.25L);
     EXPECT_EQ(half.Gamma_source->Rate, 1);
     // The bound is the maximum of |x| (1 + x²/Df)^(-(Df+1)/4).
-    for (long double df : {1.5L, 4.0L, 25.0L, 6000.0L}) {
-        long double highest = 0;
-        for (long double x = 0; x < 20; x += 1e-4L)
+    for (Extended df : {1.5L, 4.0L, 25.0L, 6000.0L}) {
+        Extended highest = 0;
+        for (Extended x = 0; x < 20; x += 1e-4L)
             highest = std::max(highest, x * std::pow(1 + x * x / df, -(df + 1) / 4));
         EXPECT_NEAR(tT_distribution(df).Rou_bound, highest, 1e-8L) << "df " << static_cast<double>(df);
     }
@@ -136,7 +136,7 @@ TEST(T_distribution, BeyondTheSupportAndTheNormalRange)
 
 struct Rejected_case {
     const char* name;
-    long double df;
+    Extended df;
     int identifier;
     const char* message;
 };
@@ -160,20 +160,20 @@ INSTANTIATE_TEST_SUITE_P(Parameters, T_rejected,
 
 struct Sampler_case {
     const char* name;
-    long double df;
+    Extended df;
 };
 
 class T_sampler : public testing::TestWithParam<Sampler_case> {};
 
 TEST_P(T_sampler, DistributionOfManyDraws)
 {
-    const long double df = GetParam().df;
+    const Extended df = GetParam().df;
     const tT_distribution d(df);
     const auto s = distrib_test::Draw(d, 100000);
     const boost::math::students_t_distribution<long double> reference(df);
-    std::vector<long double> points;
-    for (long double p : {0.03L, 0.25L, 0.5L, 0.8L, 0.97L}) points.push_back(quantile(reference, p));
-    EXPECT_LT(distrib_test::Cdf_distance(s, [&](long double x) { return cdf(reference, x); }, points), 0.007L);
+    std::vector<Extended> points;
+    for (Extended p : {0.03L, 0.25L, 0.5L, 0.8L, 0.97L}) points.push_back(quantile(reference, p));
+    EXPECT_LT(distrib_test::Cdf_distance(s, [&](Extended x) { return cdf(reference, x); }, points), 0.007L);
     if (df > 4) {
         EXPECT_NEAR(s.variance, d.Variance(), 0.05L * d.Variance());
     }

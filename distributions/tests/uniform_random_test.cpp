@@ -39,10 +39,10 @@ TEST_P(Generator_sequence, MatchesModularMultiplication)
         s2 = Step(s2, 40692, 2147483399);
         std::int64_t z = s1 - s2;
         if (z < 1) z += 2147483562;
-        const long double u = Uniform_random();
+        const Extended u = Uniform_random();
         ASSERT_EQ(Seed_1, s1) << "draw " << i;
         ASSERT_EQ(Seed_2, s2) << "draw " << i;
-        ASSERT_EQ(u, static_cast<long double>(z) * 4.656613e-10L);
+        ASSERT_EQ(u, static_cast<Extended>(z) * 4.656613e-10L);
         ASSERT_GT(u, 0);
         ASSERT_LT(u, 1);
     }
@@ -60,13 +60,13 @@ TEST(Uniform_random, MeanAndVarianceOfManyDraws)
     Seed_1 = 42;
     Seed_2 = 4242;
     const int n = 200000;
-    long double sum = 0, sum_sq = 0;
+    Extended sum = 0, sum_sq = 0;
     for (int i = 0; i < n; ++i) {
-        const long double u = Uniform_random();
+        const Extended u = Uniform_random();
         sum += u;
         sum_sq += u * u;
     }
-    const long double mean = sum / n;
+    const Extended mean = sum / n;
     EXPECT_NEAR(mean, 0.5L, 0.003L);
     EXPECT_NEAR(sum_sq / n - mean * mean, 1.0L / 12, 0.002L);
 }
