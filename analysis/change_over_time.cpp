@@ -3,12 +3,9 @@
 #include <cmath>
 #include <limits>
 
-#include "confidence_limits.h"
 #include "standard_normal.h"
 
 namespace analysis {
-
-using namespace distrib::literals;
 
 namespace {
 
@@ -134,19 +131,6 @@ void Fill_indices(const Change_controls& c, double rel, const Change_scores& pat
     result.srb_sample = Index_of(from_predicted, result.s_yx);
 }
 
-// The noncentrality whose t distribution has the observed value as its
-// median, formed as the limits are; NaN beyond the search's range.
-double Median_unbiased_percentage(const Covariate_deficit& d)
-{
-    const double root_theta = std::sqrt(d.theta);
-    const double v = d.z.value / root_theta;
-    try {
-        return 100 * Phi(static_cast<double>(Noncentrality_limit(d.df, v, 0.5_ext)) * root_theta);
-    } catch (const ESearch_range_error&) {
-        return std::numeric_limits<double>::quiet_NaN();
-    }
-}
-
 Change_over_time Change_on(const Control_summary& summary, const Change_scores& patient, const Change_options& options)
 {
     const Change_controls figures = Figures_of(summary);
@@ -156,7 +140,9 @@ Change_over_time Change_on(const Control_summary& summary, const Change_scores& 
     Refuse_unless_distances_finite(model, figures, patient);
     Covariate_deficit d;
     try {
-        d = Covariate_deficit_test(model, patient.retest, {patient.baseline}, options.test);
+        Test_options test = options.test;
+        test.median_estimate = true;
+        d = Covariate_deficit_test(model, patient.retest, {patient.baseline}, test);
     } catch (const ECovariate_model_error&) {
         // Its other refusals are checked above: only t can overflow here.
         throw EChange_refused({Change_fault::not_finite, Change_figure::distance_from_predicted,
@@ -179,8 +165,8 @@ Change_over_time Change_on(const Control_summary& summary, const Change_scores& 
     result.z_lo = d.z.lower;
     result.z_hi = d.z.upper;
     result.extrapolated = d.extrapolated;
-    result.pct_median = Median_unbiased_percentage(d);
-    result.limits_out_of_range = std::isnan(result.pct_lo) || std::isnan(result.pct_hi) || std::isnan(result.pct_median);
+    result.pct_median = d.pct_median;
+    result.limits_out_of_range = d.limits_out_of_range;
     Fill_indices(figures, options.reliability.value_or(figures.r), patient, result);
     return result;
 }

@@ -1,7 +1,7 @@
 #include "covariate_deficit_test.h"
 
 #include <cmath>
-
+#include <functional>
 #include <limits>
 
 #include "confidence_limits.h"
@@ -32,56 +32,60 @@ Levels Levels_of(double level)
     return {(1.0_ext + level) / 2, (1.0_ext - level) / 2};
 }
 
-// One limit, NaN with the flag set where the search would leave its range.
-template <class Search>
-void Limit_or_nan(Search search, double& pct, double& z, Covariate_deficit& d)
+// The level of the median-unbiased estimate: the noncentrality at which the
+// observed value is the median of the noncentral t, found as the limits are.
+constexpr Extended Median_level = 0.5_ext;
+
+// The percentage and z at the noncentrality the search finds for a level.
+using Limit_search = std::function<Table_limit(Extended q)>;
+
+// One figure of search(q), NaN with the flag set where the search would
+// leave its range.
+void Limit_or_nan(const Limit_search& search, Extended q, double& pct, double* z, Covariate_deficit& d)
 {
     try {
-        const Table_limit limit = search();
+        const Table_limit limit = search(q);
         pct = limit.percent;
-        z = limit.z;
+        if (z) *z = limit.z;
     } catch (const ESearch_range_error&) {
-        pct = z = std::numeric_limits<double>::quiet_NaN();
+        pct = std::numeric_limits<double>::quiet_NaN();
+        if (z) *z = pct;
         d.limits_out_of_range = true;
     }
+}
+
+void Fill_limits(const Limit_search& search, Levels levels, bool median, Covariate_deficit& d)
+{
+    Limit_or_nan(search, levels.lower, d.pct.lower, &d.z.lower, d);
+    Limit_or_nan(search, levels.upper, d.pct.upper, &d.z.upper, d);
+    if (median) Limit_or_nan(search, Median_level, d.pct_median, nullptr, d);
 }
 
 // Without covariates: the limits exactly as the dissociation table gives
 // them, from the deltas the deficit test's search finds (a limit it spared is
 // searched here). v is formed as the deficit test forms it,
 // sqrt(n) (score - mean) / sd, to the last bit.
-void Limits_without_covariates(const Covariate_model& model, double difference, Levels levels, Covariate_deficit& d)
+Limit_search Search_without_covariates(const Covariate_model& model, double difference)
 {
     const int n = model.n;
     const double root_n = std::sqrt(static_cast<double>(n));
     const double v = root_n * difference / model.s;
-    const auto limit = [&](Extended q, double& pct, double& z) {
-        Limit_or_nan(
-            [&] {
-                const Limit found = Abnormality_limit(n, v, q);
-                const Extended delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
-                return Table_limit_of(static_cast<double>(delta) / root_n, 1 / root_n, n - 1, v, q);
-            },
-            pct, z, d);
+    return [n, root_n, v](Extended q) {
+        const Limit found = Abnormality_limit(n, v, q);
+        const Extended delta = found.searched ? found.delta : Noncentrality_limit(n - 1, v, q);
+        return Table_limit_of(static_cast<double>(delta) / root_n, 1 / root_n, n - 1, v, q);
     };
-    limit(levels.lower, d.pct.lower, d.z.lower);
-    limit(levels.upper, d.pct.upper, d.z.upper);
 }
 
-void Limits_with_covariates(const Covariate_model& model, double c, Levels levels, Covariate_deficit& d)
+Limit_search Search_with_covariates(const Covariate_model& model, double c, double theta)
 {
-    const double root_theta = std::sqrt(d.theta);
+    const double root_theta = std::sqrt(theta);
     const double v = c / root_theta;
-    const auto limit = [&](Extended q, double& pct, double& z) {
-        Limit_or_nan(
-            [&] {
-                const double delta = static_cast<double>(Noncentrality_limit(model.df, v, q));
-                return Table_limit_of(delta * root_theta, root_theta, model.df, v, q);
-            },
-            pct, z, d);
+    const int df = model.df;
+    return [df, root_theta, v](Extended q) {
+        const double delta = static_cast<double>(Noncentrality_limit(df, v, q));
+        return Table_limit_of(delta * root_theta, root_theta, df, v, q);
     };
-    limit(levels.lower, d.pct.lower, d.z.lower);
-    limit(levels.upper, d.pct.upper, d.z.upper);
 }
 
 // The tail beyond |t|, computed directly: the p values keep their digits far
@@ -127,10 +131,9 @@ Covariate_deficit Covariate_deficit_test(const Covariate_model& model, double y0
     d.pct.value = d.t >= 0 ? 100 * (1 - beyond) : 100 * beyond;
     d.z.value = (y0 - d.predicted) / d.s;
     const Levels levels = Levels_of(options.level);
-    if (model.k == 0)
-        Limits_without_covariates(model, y0 - d.predicted, levels, d);
-    else
-        Limits_with_covariates(model, d.z.value, levels, d);
+    Fill_limits(model.k == 0 ? Search_without_covariates(model, y0 - d.predicted)
+                             : Search_with_covariates(model, d.z.value, d.theta),
+                levels, options.median_estimate, d);
     return d;
 }
 

@@ -6,7 +6,9 @@
 //   p from t per the alternative, percentage = 100 P(T_df < t),
 //   effect size c = (y0 - yhat) / s, its interval from the noncentrality
 //   delta with P(T_df(delta) <= c / sqrt(theta)) at the two levels, the
-//   limits delta sqrt(theta), the percentage limits 100 Phi(delta sqrt(theta)).
+//   limits delta sqrt(theta), the percentage limits 100 Phi(delta sqrt(theta)),
+//   and the median-unbiased percentage 100 Phi(delta_0.5 sqrt(theta)), where
+//   delta_0.5 has c / sqrt(theta) as the median of T_df(delta_0.5).
 // With k = 0 this is the deficit test on one task (theta = 1/n), and then its
 // figures are computed exactly as the dissociation table gives that test's,
 // to the last bit. p and the percentages come from the t tail computed
@@ -17,6 +19,8 @@
 // deviates): see confidence_limits.h. The model's own weakness (near
 // collinear covariates) is in covariate_model.h.
 
+#include <limits>
+
 #include "analysis_types.h"
 #include "covariate_model.h"
 
@@ -26,6 +30,9 @@ struct Test_options {
     Alternative alternative = Alternative::less;
     // Of the intervals, between 0.5 and 0.999.
     double level = 0.95;
+    // Also search pct_median: one more noncentrality search, as costly as a
+    // limit's, which the tables that do not print it are spared.
+    bool median_estimate = false;
 };
 
 struct Covariate_deficit {
@@ -35,13 +42,18 @@ struct Covariate_deficit {
     double theta = 0; // 1/n when k = 0
     double t = 0;
     double p = 0;     // per the alternative
-    // Percentage of controls below the patient, with its interval.
+    // Percentage of controls below the patient, with its interval. The value
+    // is the predictive estimate (the posterior mean under the Bayesian
+    // test's prior); pct_median is the median-unbiased one (its posterior
+    // median), which lies further out for extreme scores and small n.
     Interval_estimate pct;
+    double pct_median = std::numeric_limits<double>::quiet_NaN(); // when asked for
     // Effect size c (Z-CC with k = 0), with its interval.
     Interval_estimate z;
     bool extrapolated = false;
     // A limit lies beyond the range of the noncentrality search: the limits
-    // that could not be searched are NaN, every other figure is there.
+    // that could not be searched are NaN (pct_median too, where its own
+    // search would leave the range), every other figure is there.
     bool limits_out_of_range = false;
 };
 

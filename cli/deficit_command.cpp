@@ -66,7 +66,7 @@ Deficit_options Typed(const Texts& t)
     std::vector<std::string> variables = {options.task};
     variables.insert(variables.end(), options.covariates.begin(), options.covariates.end());
     options.patient_columns = Patient_columns_of(t.id_column, t.patient_columns, variables, "ID,TASK[,COVARIATE...]");
-    options.test = {Alternative_of(t.alternative), Parse_number(t.level).value()};
+    options.test = {Alternative_of(t.alternative), Parse_number(t.level).value(), true};
     if (t.bayes) {
         analysis::Draw_options draws;
         draws.draws = static_cast<int>(Parse_whole_number(t.draws).value());
@@ -80,8 +80,9 @@ Deficit_options Typed(const Texts& t)
 
 std::vector<std::string> Columns(bool bayes)
 {
-    std::vector<std::string> names = {"id", "task", "covariates", "n",      "df",     "predicted", "s",    "t",
-                                      "p",  "pct",  "pct_lo",     "pct_hi", "z",      "z_lo",      "z_hi", "extrapolated"};
+    std::vector<std::string> names = {"id",     "task",       "covariates", "n", "df",   "predicted",
+                                      "s",      "t",          "p",          "pct", "pct_lo", "pct_hi",
+                                      "pct_median", "z",      "z_lo",       "z_hi", "extrapolated"};
     if (bayes) names.insert(names.end(), {"b_p", "b_pct", "b_pct_lo", "b_pct_hi", "b_z_lo", "b_z_hi", "draws", "seed"});
     names.push_back("error");
     return names;
@@ -108,7 +109,8 @@ std::vector<Cell> Computed_cells(const std::string& id, const Deficit_options& o
 {
     std::vector<Cell> cells = {id, options.task, Model_name(options.covariates)};
     cells.insert(cells.end(), {d.n, d.df, d.predicted, d.s, d.t, d.p, d.pct.value, d.pct.lower, d.pct.upper,
-                               d.z.value, d.z.lower, d.z.upper, std::string(d.extrapolated ? "yes" : "no")});
+                               d.pct_median, d.z.value, d.z.lower, d.z.upper,
+                               std::string(d.extrapolated ? "yes" : "no")});
     if (bayes)
         cells.insert(cells.end(), {bayes->p, bayes->pct.value, bayes->pct.lower, bayes->pct.upper, bayes->z.lower,
                                    bayes->z.upper, bayes->draws, bayes->seed});

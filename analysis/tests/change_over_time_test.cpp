@@ -85,10 +85,10 @@ TEST(Change_test, AgreesWithTheIndependentReference)
         Expect_close(result.t, e.t, 1e-13, "t");
         Expect_close(result.z, e.z, 1e-13, "z");
         EXPECT_EQ(result.df, c.in.controls.n - 2);
-        // The t distribution function the deficit test uses: eight digits
-        // at least; in the far tail within 1e-13 of the exact figure.
-        Expect_close(result.p, e.p, 1e-8, "p", 1e-13);
-        Expect_close(result.pct, e.pct, 1e-8, "pct", 1e-11);
+        // The t tail is computed directly, never as 1 - F: fourteen digits
+        // however far out, p = 1.9e-155 included (measured: 1.7e-14).
+        Expect_close(result.p, e.p, 5e-14, "p");
+        Expect_close(result.pct, e.pct, 5e-14, "pct");
         // The noncentrality search ends within 1e-6 of delta and the limits
         // are delta sqrt(theta), perhaps rounded to the digits they hold;
         // the percentages move by up to |z| + 1 relative per unit of z.

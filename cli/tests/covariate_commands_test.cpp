@@ -105,7 +105,8 @@ TEST(Deficit_command, RawScoresWithTwoCovariates)
     std::getline(table, header);
     std::getline(table, a);
     std::getline(table, b);
-    EXPECT_EQ(header, "id,task,covariates,n,df,predicted,s,t,p,pct,pct_lo,pct_hi,z,z_lo,z_hi,extrapolated,error\r");
+    EXPECT_EQ(header,
+              "id,task,covariates,n,df,predicted,s,t,p,pct,pct_lo,pct_hi,pct_median,z,z_lo,z_hi,extrapolated,error\r");
     EXPECT_EQ(a.substr(0, 28), "A,memory,age+education,11,8,");
     EXPECT_NE(b.find(",yes,"), std::string::npos) << b;
 }

@@ -45,7 +45,9 @@ A data frame, one row per patient: \code{id}, \code{task}, \code{covariates},
 \code{n}, \code{df}, \code{predicted} (the score predicted from the covariates,
 the control mean without), \code{s} (its standard error of estimate), \code{t},
 \code{p} (per the alternative), \code{pct}, \code{pct_lo}, \code{pct_hi} (the
-percentage of controls below the patient), \code{z}, \code{z_lo}, \code{z_hi}
+percentage of controls below the patient: the predictive estimate, the
+posterior mean, with its interval), \code{pct_median} (the median-unbiased
+estimate, the posterior median), \code{z}, \code{z_lo}, \code{z_hi}
 (the effect size), \code{extrapolated} (a covariate outside the controls' range),
 with \code{bayes} the Bayesian test's \code{b_p}, \code{b_pct}, \code{b_pct_lo},
 \code{b_pct_hi}, \code{b_z_lo}, \code{b_z_hi}, \code{draws} and \code{seed}, and

@@ -12,8 +12,8 @@ namespace {
 
 using talvern_r::Numeric_columns;
 
-const std::vector<std::string> Exact_columns = {"n",      "df", "predicted", "s",    "t",   "p",
-                                                "pct",    "pct_lo", "pct_hi", "z", "z_lo", "z_hi"};
+const std::vector<std::string> Exact_columns = {"n",      "df",     "predicted",  "s", "t",    "p",   "pct",
+                                                "pct_lo", "pct_hi", "pct_median", "z", "z_lo", "z_hi"};
 const std::vector<std::string> Bayes_columns = {"b_p",    "b_pct",  "b_pct_lo", "b_pct_hi",
                                                 "b_z_lo", "b_z_hi", "draws",    "seed"};
 
@@ -34,7 +34,7 @@ Rcpp::List Deficit_rows(Rcpp::List controls, Rcpp::NumericVector score, Rcpp::Nu
     } catch (const analysis::ECovariate_model_error& e) {
         talvern_r::Stop("the control sample", e.what());
     }
-    const analysis::Test_options test{talvern_r::Alternative_of(alternative), level};
+    const analysis::Test_options test{talvern_r::Alternative_of(alternative), level, true};
     analysis::Draw_options draw_options;
     draw_options.draws = draws;
     draw_options.seed = talvern_r::Seed_of(seed);
@@ -56,7 +56,7 @@ Rcpp::List Deficit_rows(Rcpp::List controls, Rcpp::NumericVector score, Rcpp::Nu
             std::optional<analysis::Bayesian_covariate_deficit> b;
             if (bayes) b = analysis::Bayesian_covariate_deficit_test(model, y0, x0, test, draw_options);
             columns.Set(i, 0, {double(d.n), double(d.df), d.predicted, d.s, d.t, d.p, d.pct.value, d.pct.lower,
-                               d.pct.upper, d.z.value, d.z.lower, d.z.upper});
+                               d.pct.upper, d.pct_median, d.z.value, d.z.lower, d.z.upper});
             extrapolated[i] = d.extrapolated;
             // Limits beyond the search's range are NA; the row keeps its tests, with the reason.
             if (d.limits_out_of_range) error[i] = talvern_r::Limits_out_of_range_reason();
