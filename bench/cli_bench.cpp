@@ -27,7 +27,7 @@ namespace {
 constexpr int Patients = 10000;
 // The draws take some 30 ms a patient: fewer patients keep a run short.
 constexpr int Extras_patients = 300;
-const cli::Control_texts Control = {"100", "15", "100", "15", "0.5", "20"};
+const series::Control_texts Control = {"100", "15", "100", "15", "0.5", "20"};
 
 // Scores as a clinic sees them: most near the controls, one in five with a
 // deficit of two to four SDs on one test; one decimal.
@@ -60,21 +60,21 @@ std::string Patients_file(int count)
 void Run_rows(benchmark::State& state, int patients, int threads)
 {
     Set_application_texts();
-    const auto format = state.range(0) == 0 ? cli::Table_format::csv : cli::Table_format::json;
+    const auto format = state.range(0) == 0 ? series::Table_format::csv : series::Table_format::json;
     const bool with_report = state.range(1) != 0;
     const bool with_extras = state.range(2) != 0;
     const std::string file = Patients_file(patients);
-    cli::Message_host host('.');
-    const auto control = cli::Check_control_texts(Control, host).control;
-    const cli::Case_series series(control, Control, analysis::Difference_test::revised_standardized, host,
+    series::Message_host host('.');
+    const auto control = series::Check_control_texts(Control, host).control;
+    const series::Case_series series(control, Control, analysis::Difference_test::revised_standardized, host,
                                   with_extras ? std::optional(analysis::Draw_options{}) : std::nullopt);
     std::ostringstream err;
     for (auto _ : state) {
         std::istringstream in(file);
         size_t bytes = 0;
-        const cli::Sink sink = [&bytes](std::string_view piece) { bytes += piece.size(); };
-        const auto table = cli::Make_table_writer(format, sink);
-        cli::Report_writer report(sink);
+        const series::Sink sink = [&bytes](std::string_view piece) { bytes += piece.size(); };
+        const auto table = series::Make_table_writer(format, sink);
+        series::Report_writer report(sink);
         cli::Progress progress(err, false, 0);
         const auto summary = cli::Process_patients(in, "patients.csv", {}, series, control, *table,
                                                    with_report ? &report : nullptr, err, progress, threads);
@@ -121,13 +121,13 @@ void BM_Compute_command_only(benchmark::State& state)
     Set_application_texts();
     const bool with_extras = state.range(0) != 0;
     const auto patients = Realistic_patients(with_extras ? Extras_patients : Patients);
-    cli::Message_host host('.');
+    series::Message_host host('.');
     analysis::Run_options options(analysis::Difference_test::revised_standardized);
-    options.read = cli::Read_field_number;
+    options.read = series::Read_field_number;
     if (with_extras) options.extras = analysis::Draw_options{};
     for (auto _ : state) {
         for (const auto& [x, y] : patients) {
-            analysis::Report_context context{cli::Field_texts(Control, x, y), worksheet::Input_captions,
+            analysis::Report_context context{series::Field_texts(Control, x, y), worksheet::Input_captions,
                                              worksheet::Comments_caption, {}, false, Application_title};
             auto outcome = analysis::Run_analysis(context, options, {});
             benchmark::DoNotOptimize(outcome.result);

@@ -26,7 +26,7 @@ analysis::Control_summary Summary_of_figures(const std::string& text)
     const auto parts = Names_of(text);
     std::vector<double> figures;
     for (const auto& part : parts)
-        if (const auto number = Parse_number(part)) figures.push_back(*number);
+        if (const auto number = series::Parse_number(part)) figures.push_back(*number);
     if (parts.size() != 3 || figures.size() != 3)
         throw Command_error("--control: three numbers are needed (MEAN,SD,N), not \"" + text + "\"");
     if (figures[2] != std::floor(figures[2]) || figures[2] < 2 || figures[2] > 1e9)
@@ -65,11 +65,11 @@ std::uint64_t File_size(const std::string& path)
 std::vector<std::string> Names_of(const std::string& list)
 {
     std::vector<std::string> names;
-    if (Trimmed(list).empty()) return names;
+    if (series::Trimmed(list).empty()) return names;
     size_t start = 0;
     for (;;) {
         const size_t end = list.find(',', start);
-        names.push_back(Trimmed(std::string_view(list).substr(start, end - start)));
+        names.push_back(series::Trimmed(std::string_view(list).substr(start, end - start)));
         if (end == std::string::npos) return names;
         start = end + 1;
     }
@@ -125,17 +125,17 @@ void Add_patient_file_options(CLI::App& app, std::string& decimal, std::string& 
     id->excludes(columns);
 }
 
-std::optional<Decimal_mark> Decimal_of(const std::string& text)
+std::optional<series::Decimal_mark> Decimal_of(const std::string& text)
 {
     if (text.empty()) return std::nullopt;
-    return text == "comma" ? Decimal_mark::comma : Decimal_mark::point;
+    return text == "comma" ? series::Decimal_mark::comma : series::Decimal_mark::point;
 }
 
 CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest)
 {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
-            const auto value = Parse_whole_number(text);
+            const auto value = series::Parse_whole_number(text);
             if (value && *value >= smallest && *value <= largest) return {};
             return "a whole number from " + std::to_string(smallest) + " to " + std::to_string(largest) +
                    " is needed, not \"" + text + "\"";
@@ -147,9 +147,9 @@ CLI::Validator Number_from(double smallest, double largest)
 {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
-            const auto value = Parse_number(text);
+            const auto value = series::Parse_number(text);
             if (value && *value >= smallest && *value <= largest) return {};
-            return "a number from " + Shortest_text(smallest) + " to " + Shortest_text(largest) +
+            return "a number from " + series::Shortest_text(smallest) + " to " + series::Shortest_text(largest) +
                    " is needed, not \"" + text + "\"";
         },
         "");
@@ -178,10 +178,10 @@ std::string Alternative_name(analysis::Alternative alternative)
 analysis::Control_summary Summary_of_norms(const std::string& path, const std::vector<std::string>& names)
 {
     std::ifstream in = Open_file(path);
-    Named_summary norms;
+    series::Named_summary norms;
     try {
-        norms = Read_norms(in, path);
-    } catch (const Input_error& e) {
+        norms = series::Read_norms(in, path);
+    } catch (const series::Input_error& e) {
         throw Command_error(e.what());
     }
     // The variables asked for, in their order.
@@ -206,7 +206,7 @@ analysis::Control_summary Summary_of_norms(const std::string& path, const std::v
 Patient_columns_named Patient_columns_of(const std::string& id_column, const std::string& patient_columns,
                                          const std::vector<std::string>& variables, const std::string& what)
 {
-    Patient_columns_named named{Trimmed(id_column), variables};
+    Patient_columns_named named{series::Trimmed(id_column), variables};
     if (!patient_columns.empty()) {
         const auto names = Names_of(patient_columns);
         bool empty = names.size() != variables.size() + 1;
@@ -225,7 +225,7 @@ Patient_columns_named Patient_columns_of(const std::string& id_column, const std
     if (!named.id.empty()) all.push_back(named.id);
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (Lower_case(all[i]) == Lower_case(all[j]))
+            if (series::Lower_case(all[i]) == series::Lower_case(all[j]))
                 throw CLI::ValidationError("--patient-columns",
                                            "the patients' column \"" + all[i] + "\" is named twice");
     return named;
@@ -242,7 +242,7 @@ Covariate_controls Load_covariate_controls(const Control_source_options& source,
     names.insert(names.end(), covariates.begin(), covariates.end());
     for (size_t i = 0; i < names.size(); ++i)
         for (size_t j = 0; j < i; ++j)
-            if (Case_folded(names[i]) == Case_folded(names[j]))
+            if (series::Case_folded(names[i]) == series::Case_folded(names[j]))
                 throw Command_error("the variable \"" + names[i] + "\" is named twice among the tasks and covariates");
     for (size_t i = 0; i < covariates.size(); ++i)
         controls.covariate_indexes.push_back(static_cast<int>(tasks.size() + i));
@@ -254,12 +254,12 @@ Covariate_controls Load_covariate_controls(const Control_source_options& source,
     } else if (!source.controls.empty()) {
         where = source.controls;
         std::ifstream in = Open_file(source.controls);
-        Raw_rows raw;
+        series::Raw_rows raw;
         try {
-            raw = Read_raw_rows(in, source.controls, names, nullptr, source.decimal);
-        } catch (const Input_error& e) {
+            raw = series::Read_raw_rows(in, source.controls, names, nullptr, source.decimal);
+        } catch (const series::Input_error& e) {
             throw Command_error(e.what());
-        } catch (const Csv_error& e) {
+        } catch (const series::Csv_error& e) {
             throw Command_error(source.controls + ": " + e.what());
         }
         err << source.controls << ": " << raw.rows.size() << " controls from the columns " << Joined(names) << "; "
@@ -292,7 +292,7 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
 {
     std::ifstream in = Open_file(table.patients);
     Table_output output(table.output, out);
-    const auto writer = Make_table_writer(table.format, output.sink);
+    const auto writer = series::Make_table_writer(table.format, output.sink);
     Progress progress(err, env.show_progress, File_size(table.patients));
     std::optional<Progress_ticker> ticker;
     if (table.draws && env.show_progress) {
@@ -301,7 +301,7 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
     }
     long failed = 0;
     try {
-        Patient_rows patients(in, table.patients, table.names, nullptr, table.decimal, table.id);
+        series::Patient_rows patients(in, table.patients, table.names, nullptr, table.decimal, table.id);
         writer->Begin_columns(table.columns, table.json_members);
         while (patients.Next()) {
             if (!patients.Note().empty()) err << patients.Note() << '\n';
@@ -314,9 +314,9 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
                 else
                     err << patients.Location(i) << ": " << error << '\n';
             }
-            std::vector<Cell> row;
+            std::vector<series::Cell> row;
             if (error.empty()) {
-                if (const auto analysis_error = Row_error_of([&] { row = cells.computed(patients, values); })) {
+                if (const auto analysis_error = series::Row_error_of([&] { row = cells.computed(patients, values); })) {
                     error = *analysis_error;
                     err << patients.Location(0) << ": " << error << '\n';
                     row = cells.failed(patients.Id(), error);
@@ -333,9 +333,9 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
         }
         writer->End();
         progress.Finish(patients.Rows(), patients.Bytes_read());
-    } catch (const Input_error& e) {
+    } catch (const series::Input_error& e) {
         throw Command_error(e.what());
-    } catch (const Csv_error& e) {
+    } catch (const series::Csv_error& e) {
         throw Command_error(table.patients + ": " + e.what());
     }
     output.Commit();

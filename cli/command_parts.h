@@ -46,7 +46,7 @@ public:
     // The file is replaced only now; before, it is left as it was.
     void Commit();
 
-    Sink sink;
+    series::Sink sink;
 
 private:
     std::unique_ptr<platform::Replacing_file> file;
@@ -58,7 +58,7 @@ void Add_patient_file_options(CLI::App& app, std::string& decimal, std::string& 
                               std::string& patient_columns, const std::string& columns_type,
                               const std::string& columns_help);
 // --decimal's text as a mark; nothing when not given.
-std::optional<Decimal_mark> Decimal_of(const std::string& text);
+std::optional<series::Decimal_mark> Decimal_of(const std::string& text);
 
 // Validators of option texts.
 CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest);
@@ -73,7 +73,7 @@ struct Control_source_options {
     std::string control;  // --control MEAN,SD,N (one task, no covariates)
     std::string controls; // --controls FILE of raw scores
     std::string norms;    // --norms FILE.json
-    std::optional<Decimal_mark> decimal; // of --controls
+    std::optional<series::Decimal_mark> decimal; // of --controls
 };
 
 // The summary figures of the named variables, in their order, from a norms
@@ -116,10 +116,10 @@ struct Patient_table {
     std::string patients;             // the file
     std::vector<std::string> names;   // its columns read, in order
     std::string id;                   // its id column; empty: "id" if it has one
-    std::optional<Decimal_mark> decimal;
+    std::optional<series::Decimal_mark> decimal;
     std::vector<std::string> columns; // of the table
-    std::string json_members;         // see Table_writer::Begin_columns
-    Table_format format = Table_format::csv;
+    std::string json_members;         // see series::Table_writer::Begin_columns
+    series::Table_format format = series::Table_format::csv;
     std::string output;
     // The draws of the rows' Monte Carlo tests, shown while a row computes;
     // none when the rows draw nothing.
@@ -130,9 +130,9 @@ struct Row_cells_of {
     // The cells of a row whose columns all read as numbers (in the order of
     // the names). It may throw the analysis's own errors (see row_errors.h):
     // then the row fails with that reason.
-    std::function<std::vector<Cell>(const Patient_rows& row, const analysis::Vector& values)> computed;
+    std::function<std::vector<series::Cell>(const series::Patient_rows& row, const analysis::Vector& values)> computed;
     // The cells of a row that failed.
-    std::function<std::vector<Cell>(const std::string& id, const std::string& error)> failed;
+    std::function<std::vector<series::Cell>(const std::string& id, const std::string& error)> failed;
 };
 
 // Writes the table, row by row, with "FILE:LINE:COLUMN: reason" on err for

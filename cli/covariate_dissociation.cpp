@@ -47,7 +47,7 @@ Row Compute_row(const analysis::Two_task_model& model, double x0, double y0, con
     return row;
 }
 
-Cell Verdict_of(const Row& row)
+series::Cell Verdict_of(const Row& row)
 {
     if (!row.difference) return std::monostate();
     const bool deficit_x = row.x.p < Alpha && row.x.t < 0;
@@ -59,7 +59,7 @@ Cell Verdict_of(const Row& row)
     return std::string("none");
 }
 
-void Add_estimate(std::vector<Cell>& cells, const analysis::Interval_estimate& e)
+void Add_estimate(std::vector<series::Cell>& cells, const analysis::Interval_estimate& e)
 {
     cells.insert(cells.end(), {e.value, e.lower, e.upper});
 }
@@ -68,7 +68,7 @@ void Add_estimate(std::vector<Cell>& cells, const analysis::Interval_estimate& e
 // note before error that says why some of them stay empty.
 std::vector<std::string> Columns(bool extras)
 {
-    std::vector<std::string> names = Column_names(extras);
+    std::vector<std::string> names = series::Column_names(extras);
     names.insert(names.end() - 1, "note");
     return names;
 }
@@ -79,10 +79,10 @@ std::string Note(bool extras)
     return extras ? difference : difference + "; the verdict needs the Bayesian difference test of --extras";
 }
 
-std::vector<Cell> Row_cells(const std::string& id, const Row* row, const std::string& error, bool extras)
+std::vector<series::Cell> Row_cells(const std::string& id, const Row* row, const std::string& error, bool extras)
 {
     const size_t columns = Columns(extras).size();
-    std::vector<Cell> cells = {id};
+    std::vector<series::Cell> cells = {id};
     if (!row) {
         cells.resize(columns);
         cells.back() = error;
@@ -110,7 +110,7 @@ std::vector<Cell> Row_cells(const std::string& id, const Row* row, const std::st
     }
     cells.emplace_back(Note(extras));
     if (row->x.limits_out_of_range || row->y.limits_out_of_range)
-        cells.emplace_back(Limits_out_of_range_reason());
+        cells.emplace_back(series::Limits_out_of_range_reason());
     else
         cells.emplace_back(std::monostate());
     return cells;
@@ -124,7 +124,7 @@ std::string Json_members(const Covariate_dissociation_options& options, int n)
     if (options.extras)
         text += ",\"draws\":" + std::to_string(options.extras->draws) + ",\"seed\":" +
                 std::to_string(options.extras->seed) + ",\"prior\":" +
-                nlohmann::json(Prior_name(options.extras->prior)).dump();
+                nlohmann::json(series::Prior_name(options.extras->prior)).dump();
     return text;
 }
 
@@ -160,7 +160,7 @@ int Run_covariate_dissociation(const Covariate_dissociation_options& options, st
         table.draws = &draw_count;
     }
     Row_cells_of cells;
-    cells.computed = [&](const Patient_rows& patient, const analysis::Vector& values) {
+    cells.computed = [&](const series::Patient_rows& patient, const analysis::Vector& values) {
         const analysis::Vector covariates(values.begin() + 2, values.end());
         const Row row = Compute_row(model, values[0], values[1], covariates, extras);
         if (row.x.extrapolated)

@@ -26,7 +26,7 @@ struct Covariate_dissociation_options {
     std::vector<std::string> covariates;
     Patient_columns_named patient_columns; // of the tasks and the covariates
     std::optional<analysis::Draw_options> extras;
-    Table_format format = Table_format::csv;
+    series::Table_format format = series::Table_format::csv;
     std::string output;
 };
 

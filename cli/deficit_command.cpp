@@ -52,7 +52,7 @@ struct Deficit_options {
     Patient_columns_named patient_columns;
     analysis::Test_options test;
     std::optional<analysis::Draw_options> bayes;
-    Table_format format = Table_format::csv;
+    series::Table_format format = series::Table_format::csv;
     std::string output;
 };
 
@@ -61,19 +61,19 @@ Deficit_options Typed(const Texts& t)
     Deficit_options options;
     options.patients = t.patients;
     options.source = {t.control, t.controls, t.norms, Decimal_of(t.decimal)};
-    options.task = Trimmed(t.task);
+    options.task = series::Trimmed(t.task);
     options.covariates = Names_of(t.covariates);
     std::vector<std::string> variables = {options.task};
     variables.insert(variables.end(), options.covariates.begin(), options.covariates.end());
     options.patient_columns = Patient_columns_of(t.id_column, t.patient_columns, variables, "ID,TASK[,COVARIATE...]");
-    options.test = {Alternative_of(t.alternative), Parse_number(t.level).value(), true};
+    options.test = {Alternative_of(t.alternative), series::Parse_number(t.level).value(), true};
     if (t.bayes) {
         analysis::Draw_options draws;
-        draws.draws = static_cast<int>(Parse_whole_number(t.draws).value());
-        draws.seed = Parse_whole_number(t.seed).value();
+        draws.draws = static_cast<int>(series::Parse_whole_number(t.draws).value());
+        draws.seed = series::Parse_whole_number(t.seed).value();
         options.bayes = draws;
     }
-    options.format = t.format == "json" ? Table_format::json : Table_format::csv;
+    options.format = t.format == "json" ? series::Table_format::json : series::Table_format::csv;
     options.output = t.output;
     return options;
 }
@@ -95,19 +95,19 @@ std::string Model_name(const std::vector<std::string>& covariates)
     return text;
 }
 
-std::vector<Cell> Failed_cells(const std::string& id, const Deficit_options& options, const std::string& error)
+std::vector<series::Cell> Failed_cells(const std::string& id, const Deficit_options& options, const std::string& error)
 {
-    std::vector<Cell> cells = {id, options.task, Model_name(options.covariates)};
+    std::vector<series::Cell> cells = {id, options.task, Model_name(options.covariates)};
     cells.resize(Columns(options.bayes.has_value()).size());
     cells.back() = error;
     return cells;
 }
 
-std::vector<Cell> Computed_cells(const std::string& id, const Deficit_options& options,
+std::vector<series::Cell> Computed_cells(const std::string& id, const Deficit_options& options,
                                  const analysis::Covariate_deficit& d,
                                  const std::optional<analysis::Bayesian_covariate_deficit>& bayes)
 {
-    std::vector<Cell> cells = {id, options.task, Model_name(options.covariates)};
+    std::vector<series::Cell> cells = {id, options.task, Model_name(options.covariates)};
     cells.insert(cells.end(), {d.n, d.df, d.predicted, d.s, d.t, d.p, d.pct.value, d.pct.lower, d.pct.upper,
                                d.pct_median, d.z.value, d.z.lower, d.z.upper,
                                std::string(d.extrapolated ? "yes" : "no")});
@@ -115,7 +115,7 @@ std::vector<Cell> Computed_cells(const std::string& id, const Deficit_options& o
         cells.insert(cells.end(), {bayes->p, bayes->pct.value, bayes->pct.lower, bayes->pct.upper, bayes->z.lower,
                                    bayes->z.upper, bayes->draws, bayes->seed});
     if (d.limits_out_of_range)
-        cells.emplace_back(Limits_out_of_range_reason());
+        cells.emplace_back(series::Limits_out_of_range_reason());
     else
         cells.emplace_back(std::monostate());
     return cells;
@@ -156,7 +156,7 @@ int Run(const Deficit_options& options, std::ostream& out, std::ostream& err, co
         table.draws = &draw_count;
     }
     Row_cells_of cells;
-    cells.computed = [&](const Patient_rows& row, const analysis::Vector& values) {
+    cells.computed = [&](const series::Patient_rows& row, const analysis::Vector& values) {
         const double y0 = values[0];
         const analysis::Vector x0(values.begin() + 1, values.end());
         const auto exact = analysis::Covariate_deficit_test(model, y0, x0, options.test);

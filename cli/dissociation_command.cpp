@@ -69,17 +69,17 @@ written).)";
 // The options as the program uses them, converted once while parsing.
 struct Options {
     std::string patients; // a path, or "-" for standard input
-    std::optional<Control_texts> control;
+    std::optional<series::Control_texts> control;
     std::string controls;
     std::optional<std::pair<std::string, std::string>> columns;
     std::optional<std::array<std::string, 3>> patient_columns;
     // As typed; patient_columns and decimal are made from them.
     std::string decimal_text, id_column, patient_columns_text;
     analysis::Difference_test test = analysis::Difference_test::revised_standardized;
-    Table_format format = Table_format::csv;
-    Csv_style csv_style = Csv_style::rfc4180;
-    std::optional<Decimal_mark> decimal;
-    Higher_is_worse higher_is_worse;
+    series::Table_format format = series::Table_format::csv;
+    series::Csv_style csv_style = series::Csv_style::rfc4180;
+    std::optional<series::Decimal_mark> decimal;
+    series::Higher_is_worse higher_is_worse;
     std::string output;
     std::string report;
     bool extras = false;
@@ -129,7 +129,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
     size_t start = 0;
     for (;;) {
         const size_t end = text.find(separator, start);
-        parts.push_back(Trimmed(std::string_view(text).substr(start, end - start)));
+        parts.push_back(series::Trimmed(std::string_view(text).substr(start, end - start)));
         if (end == std::string::npos) return parts;
         start = end + 1;
     }
@@ -151,7 +151,7 @@ using Run_error = Command_error;
 
 // The control sample's texts, and where a message about them points.
 struct Control_source {
-    Control_texts texts;
+    series::Control_texts texts;
     std::optional<analysis::Control_sample> figures; // computed from raw scores
     std::string name; // "--control" or the raw-scores file
 };
@@ -159,14 +159,14 @@ struct Control_source {
 const std::array<const char*, 6> Figure_names = {"mX", "sX", "mY", "sY", "r", "n"};
 
 // The typed figures by the number grammar of the data files, with a point.
-Control_texts Typed_figures(const Control_texts& typed)
+series::Control_texts Typed_figures(const series::Control_texts& typed)
 {
-    Control_texts texts;
+    series::Control_texts texts;
     for (size_t i = 0; i < typed.size(); ++i) {
-        const Number_cell cell = Read_number_cell(typed[i], Decimal_mark::point);
+        const series::Number_cell cell = series::Read_number_cell(typed[i], series::Decimal_mark::point);
         const std::string place = "--control:1:" + std::to_string(i + 1) + ": " + Figure_names[i];
-        if (cell.kind == Number_cell::Kind::refused) throw Run_error(place + " " + cell.reason);
-        if (cell.kind == Number_cell::Kind::missing)
+        if (cell.kind == series::Number_cell::Kind::refused) throw Run_error(place + " " + cell.reason);
+        if (cell.kind == series::Number_cell::Kind::missing)
             throw Run_error(place + (cell.text.empty() ? " is empty" : " is missing (" + cell.text + ")"));
         texts[i] = cell.text;
     }
@@ -186,7 +186,7 @@ std::string Figure_rule(int figure)
 // A mirrored task's control mean changes sign, and so does the correlation
 // when only one task is mirrored.
 template <class Sample>
-void Mirror_means(Sample& sample, Higher_is_worse mirrored)
+void Mirror_means(Sample& sample, series::Higher_is_worse mirrored)
 {
     if (mirrored.x) sample.mX = -sample.mX;
     if (mirrored.y) sample.mY = -sample.mY;
@@ -212,24 +212,24 @@ analysis::Control_sample Norms_sample(const Options& options)
 Control_source Control_of(const Options& options, std::ostream& err)
 {
     if (options.control)
-        return {Mirrored(Typed_figures(*options.control), options.higher_is_worse), std::nullopt, "--control"};
+        return {series::Mirrored(Typed_figures(*options.control), options.higher_is_worse), std::nullopt, "--control"};
     if (!options.norms.empty()) {
         analysis::Control_sample sample = Norms_sample(options);
         Mirror_means(sample, options.higher_is_worse);
-        return {Texts_of(sample), sample, options.norms};
+        return {series::Texts_of(sample), sample, options.norms};
     }
     Input_file file(options.controls);
-    Raw_controls_options reading;
+    series::Raw_controls_options reading;
     reading.columns = options.columns;
     reading.decimal = options.decimal;
     reading.notes = &err;
-    Raw_control_sample sample;
+    series::Raw_control_sample sample;
     try {
-        sample = Read_raw_controls(file.Stream(), options.controls, reading);
-    } catch (const Csv_error& e) {
+        sample = series::Read_raw_controls(file.Stream(), options.controls, reading);
+    } catch (const series::Csv_error& e) {
         throw Run_error(options.controls + ": " + e.what());
     }
-    err << Escaped(options.controls + ": " + std::to_string(sample.n) + " controls from the columns \"" +
+    err << series::Escaped(options.controls + ": " + std::to_string(sample.n) + " controls from the columns \"" +
                    sample.x_name + "\" and \"" + sample.y_name + "\"; " + std::to_string(sample.dropped) +
                    (sample.dropped == 1 ? " row" : " rows") + " dropped for a missing value")
         << '\n';
@@ -249,13 +249,13 @@ void Check_paths(const Options& options)
 
 int Run(const Options& options, std::ostream& out, std::ostream& err, const Environment& env)
 {
-    Message_host host(env.decimal_separator);
+    series::Message_host host(env.decimal_separator);
     distrib::Set_decimal_separator(env.decimal_separator);
     Set_application_texts();
 
     const Control_source source = Control_of(options, err);
-    const Control_check check =
-        source.figures ? Check_control_figures(*source.figures, host) : Check_control_texts(source.texts, host);
+    const series::Control_check check =
+        source.figures ? series::Check_control_figures(*source.figures, host) : series::Check_control_texts(source.texts, host);
     if (check.failed_figure != 0) {
         const int figure = check.failed_figure;
         const std::string& text = source.texts[figure - 1];
@@ -265,7 +265,7 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
                                                          source.figures->sY, source.figures->r,
                                                          source.figures->sample_size}[figure - 1]
                                             : 0;
-        throw Run_error(source.name + ": " + Figure_rule(figure) + ", not " + Shortest_text(value) +
+        throw Run_error(source.name + ": " + Figure_rule(figure) + ", not " + series::Shortest_text(value) +
                         " (computed from the raw scores)");
     }
     // A sample the Bayesian tests cannot start from fails every patient
@@ -277,9 +277,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     analysis::Draw_count draw_count;
     std::optional<analysis::Draw_options> extras = Extras_of(options);
     if (extras) extras->count = &draw_count;
-    const Case_series series(check.control, source.texts, options.test, host, extras);
-    if (const std::string reason = series.Check_extras(); !reason.empty())
-        throw Run_error(source.name + ": --extras with the " + Prior_name(options.draws.prior) + " prior: " + reason);
+    const series::Case_series case_series(check.control, source.texts, options.test, host, extras);
+    if (const std::string reason = case_series.Check_extras(); !reason.empty())
+        throw Run_error(source.name + ": --extras with the " + series::Prior_name(options.draws.prior) + " prior: " + reason);
 
     std::optional<Input_file> patients_file;
     std::istream* patients = env.standard_input;
@@ -287,15 +287,15 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     if (!patients) throw Run_error("-: no standard input");
     Output_file table_output(options.output, out);
     std::optional<Output_file> report_output;
-    std::optional<Report_writer> report;
+    std::optional<series::Report_writer> report;
     if (!options.report.empty()) {
         report_output.emplace(options.report, out);
         report.emplace(report_output->sink);
     }
-    Table_options table_options;
+    series::Table_options table_options;
     table_options.csv_style = options.csv_style;
     table_options.higher_is_worse = options.higher_is_worse.Names();
-    const auto table = Make_table_writer(options.format, table_output.sink, table_options);
+    const auto table = series::Make_table_writer(options.format, table_output.sink, table_options);
     Progress progress(err, env.show_progress, patients_file ? patients_file->Size() : 0);
     std::optional<Progress_ticker> ticker;
     if (extras && env.show_progress) {
@@ -309,9 +309,9 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     reading.notes = &err;
     Series_summary summary;
     try {
-        summary = Process_patients(*patients, options.patients, reading, series, check.control, *table,
+        summary = Process_patients(*patients, options.patients, reading, case_series, check.control, *table,
                                    report ? &*report : nullptr, err, progress, options.threads);
-    } catch (const Csv_error& e) {
+    } catch (const series::Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
     // Standard output first: a table lost there fails the run before any
@@ -342,7 +342,7 @@ std::string Unknown_option(const CLI::App& app, int argc, const char* const* arg
 int Run_dissociation_command(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                              const Environment& env)
 {
-    CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
+    CLI::App app("Tests a case case_series, patient after patient, against one control sample: the difference test,\n"
                  "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
                  "talvern-cli");
     app.footer(Examples);
@@ -406,7 +406,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
     app.add_option_function<std::string>(
            "--format",
            [&options](const std::string& text) {
-               options.format = text == "json" ? Table_format::json : Table_format::csv;
+               options.format = text == "json" ? series::Table_format::json : series::Table_format::csv;
            },
            "Table format: csv (default) or json, e.g. --format json")
         ->type_name("FORMAT")
@@ -414,7 +414,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
     auto* csv_style = app.add_option_function<std::string>(
                              "--csv-style",
                              [&options](const std::string& text) {
-                                 options.csv_style = text == "excel-de" ? Csv_style::excel_de : Csv_style::rfc4180;
+                                 options.csv_style = text == "excel-de" ? series::Csv_style::excel_de : series::Csv_style::rfc4180;
                              },
                              "CSV table: rfc4180 (commas, decimal points; default) or excel-de (semicolons, "
                              "decimal commas, a byte-order mark: German Excel opens it in columns)")
@@ -432,7 +432,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
     app.add_option_function<std::string>(
            "--draws",
            [&options](const std::string& text) {
-               options.draws.draws = static_cast<int>(Parse_whole_number(text).value());
+               options.draws.draws = static_cast<int>(series::Parse_whole_number(text).value());
            },
            "Draws of the Bayesian tests, 1 to " + std::to_string(analysis::Max_draws) + " (default " +
                std::to_string(analysis::Default_draws) + "; under the calibrated prior the draws kept), "
@@ -441,7 +441,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
         ->check(Whole_number_from(1, analysis::Max_draws))
         ->needs(extras);
     app.add_option_function<std::string>(
-           "--seed", [&options](const std::string& text) { options.draws.seed = Parse_whole_number(text).value(); },
+           "--seed", [&options](const std::string& text) { options.draws.seed = series::Parse_whole_number(text).value(); },
            "Seed of the draws, 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max()) + " (default " +
                std::to_string(analysis::Default_seed) + "), e.g. --seed 42")
         ->type_name("N")
@@ -460,7 +460,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
     app.add_option_function<std::string>(
            "--threads",
            [&options](const std::string& text) {
-               options.threads = Ordered_pool::Threads_used(Parse_whole_number(text).value());
+               options.threads = Ordered_pool::Threads_used(series::Parse_whole_number(text).value());
            },
            "Rows computed at once, 1 to " + std::to_string(Max_threads_option) +
                        " (default and at most: the machine's cores); the output is the same for any number, e.g. "
@@ -491,7 +491,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
         app.parse(argc, argv);
         if (!options.control && options.controls.empty() && options.norms.empty())
             throw CLI::RequiredError("--control, --controls or --norms");
-        if (csv_style->count() > 0 && options.format != Table_format::csv)
+        if (csv_style->count() > 0 && options.format != series::Table_format::csv)
             throw CLI::ValidationError("--csv-style", "applies to the CSV table only, not to --format json");
         if (With_covariates(options) && (options.control || options.columns || !options.report.empty() ||
                                          app.count("--test") > 0))
@@ -532,8 +532,8 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
         return Run(options, out, err, env);
     } catch (const Run_error& e) {
         err << e.what() << '\n';
-    } catch (const Input_error& e) {
-        err << Escaped(e.what()) << '\n';
+    } catch (const series::Input_error& e) {
+        err << series::Escaped(e.what()) << '\n';
     } catch (const Output_error& e) {
         err << e.what() << '\n';
     }

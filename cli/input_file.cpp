@@ -43,7 +43,7 @@ private:
     std::array<char, 1 << 16> block;
 };
 
-[[noreturn]] void Fail(const std::string& path, const std::string& reason) { throw Input_error(path + ": " + reason); }
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) { throw series::Input_error(path + ": " + reason); }
 
 } // namespace
 
@@ -53,7 +53,7 @@ Input_file::Input_file(const std::string& path)
     // ever; with it the open returns at once and the reads below block as
     // usual once the flag is cleared (no writer: the end of the file).
     descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) throw Input_error(Input_fault(path, errno));
+    if (descriptor < 0) throw series::Input_error(Input_fault(path, errno));
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
         const int error = errno;

@@ -13,7 +13,7 @@ namespace cli {
 
 class Input_file {
 public:
-    // Throws Input_error naming path and the reason.
+    // Throws series::Input_error naming path and the reason.
     explicit Input_file(const std::string& path);
     ~Input_file();
     Input_file(const Input_file&) = delete;

@@ -37,7 +37,7 @@ int main(int argc, char* argv[])
         std::cerr << "talvern-cli: out of memory\n";
         return cli::Exit_failure;
     } catch (const std::exception& e) {
-        std::cerr << "talvern-cli: " << cli::Escaped(e.what()) << '\n';
+        std::cerr << "talvern-cli: " << series::Escaped(e.what()) << '\n';
         return cli::Exit_failure;
     } catch (...) {
         std::cerr << "talvern-cli: an unexpected failure\n";

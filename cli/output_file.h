@@ -32,7 +32,7 @@ public:
     Output_file& operator=(const Output_file&) = delete;
 
     // Where the bytes go. Throws Output_error once a write fails.
-    Sink sink;
+    series::Sink sink;
     // Puts the file in place. Throws Output_error.
     void Commit();
 

@@ -29,21 +29,21 @@ struct Patient_file_options {
     // has it; otherwise the row's number is the id), "x" and "y". An empty
     // id name is "id" if the header has it.
     std::optional<std::array<std::string, 3>> columns;
-    std::optional<Decimal_mark> decimal;
-    Higher_is_worse mirrored; // the scores of these tasks are negated
+    std::optional<series::Decimal_mark> decimal;
+    series::Higher_is_worse mirrored; // the scores of these tasks are negated
     std::ostream* notes = nullptr; // the encoding line; null: err
 };
 
 // Checks the header, begins the table, computes and writes every row and
 // ends the table. A row that cannot be read or computed is written with its
 // reason in error, and "FILE:LINE:COLUMN: reason" goes to err. report may be
-// null; each report's notes name the patient's id. Throws Input_error for a
-// file without a usable header or past the reading limits, and Csv_error
+// null; each report's notes name the patient's id. Throws series::Input_error for a
+// file without a usable header or past the reading limits, and series::Csv_error
 // when the file cannot be read. threads: rows computed at once; the output
 // is the same bytes for any number.
 Series_summary Process_patients(std::istream& in, const std::string& file_name, const Patient_file_options& options,
-                                const Case_series& series, const analysis::Control_sample& control,
-                                Table_writer& table, Report_writer* report, std::ostream& err, Progress& progress,
+                                const series::Case_series& case_series, const analysis::Control_sample& control,
+                                series::Table_writer& table, series::Report_writer* report, std::ostream& err, Progress& progress,
                                 int threads = 1);
 
 } // namespace cli

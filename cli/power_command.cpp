@@ -118,7 +118,7 @@ struct Power_options {
 
 double Number_of(const std::string& text, const std::string& option)
 {
-    if (const auto value = Parse_number(Trimmed(text))) return *value;
+    if (const auto value = series::Parse_number(series::Trimmed(text))) return *value;
     throw CLI::ValidationError(option, "a number is needed, not \"" + text + "\"");
 }
 
@@ -141,7 +141,7 @@ double Share_of(const std::string& text, const std::string& option)
 std::uint64_t Whole_of(const std::string& text, const std::string& option, std::uint64_t smallest,
                        std::uint64_t largest)
 {
-    const auto value = Parse_whole_number(Trimmed(text));
+    const auto value = series::Parse_whole_number(series::Trimmed(text));
     if (value && *value >= smallest && *value <= largest) return *value;
     throw CLI::ValidationError(option, "a whole number from " + std::to_string(smallest) + " to " +
                                            std::to_string(largest) + " is needed, not \"" + text + "\"");
@@ -269,9 +269,9 @@ struct Power_row {
     std::optional<analysis::Simulated_power> simulated;
 };
 
-std::vector<Cell> Cells_of(const Power_options& o, const analysis::Power_question& q, const Power_row& row)
+std::vector<series::Cell> Cells_of(const Power_options& o, const analysis::Power_question& q, const Power_row& row)
 {
-    std::vector<Cell> cells = {o.test, row.n, Name_of(Alternative_names, q.alternative), q.alpha,
+    std::vector<series::Cell> cells = {o.test, row.n, Name_of(Alternative_names, q.alternative), q.alpha,
                                analysis::Standardized_effect(q), row.power};
     if (row.simulated)
         cells.insert(cells.end(), {row.simulated->se, static_cast<int>(row.simulated->simulations), o.seed});
@@ -280,11 +280,11 @@ std::vector<Cell> Cells_of(const Power_options& o, const analysis::Power_questio
     return cells;
 }
 
-std::string Csv_text(const std::vector<std::vector<Cell>>& rows)
+std::string Csv_text(const std::vector<std::vector<series::Cell>>& rows)
 {
     std::string text;
-    const auto writer = Make_table_writer(Table_format::csv, [&](std::string_view line) { text += line; });
-    writer->Row(std::vector<Cell>(Columns.begin(), Columns.end()));
+    const auto writer = series::Make_table_writer(series::Table_format::csv, [&](std::string_view line) { text += line; });
+    writer->Row(std::vector<series::Cell>(Columns.begin(), Columns.end()));
     for (const auto& cells : rows) writer->Row(cells);
     return text;
 }
@@ -292,7 +292,7 @@ std::string Csv_text(const std::vector<std::vector<Cell>>& rows)
 // The question, the search when there was one, and one row per line.
 std::string Json_text(const Power_options& o, const analysis::Power_question& q,
                       const std::optional<analysis::Sample_size_search>& search,
-                      const std::vector<std::vector<Cell>>& rows)
+                      const std::vector<std::vector<series::Cell>>& rows)
 {
     nlohmann::ordered_json head = {{"test", o.test},
                                    {"alternative", Name_of(Alternative_names, q.alternative)},
@@ -327,7 +327,7 @@ std::string Json_text(const Power_options& o, const analysis::Power_question& q,
     text += ", \"rows\": [";
     for (size_t i = 0; i < rows.size(); ++i) {
         nlohmann::ordered_json row = nlohmann::ordered_json::object();
-        for (size_t k = 0; k < Columns.size(); ++k) row[Columns[k]] = Json_value(rows[i][k]);
+        for (size_t k = 0; k < Columns.size(); ++k) row[Columns[k]] = series::Json_value(rows[i][k]);
         text += (i == 0 ? "\n" : ",\n") + row.dump();
     }
     text += rows.empty() ? "]}\n" : "\n]}\n";
@@ -404,7 +404,7 @@ int Run(const Power_options& o, std::ostream& out, std::ostream& err, const Envi
         err << "talvern-cli power: note: the expected effect lies on the side the alternative \""
             << Name_of(Alternative_names, q.alternative) << "\" does not test; the power stays below alpha\n";
 
-    std::vector<std::vector<Cell>> cells;
+    std::vector<std::vector<series::Cell>> cells;
     for (const auto& row : rows) cells.push_back(Cells_of(o, q, row));
     Write_output(o.output, o.format == "json" ? Json_text(o, q, search, cells) : Csv_text(cells), out);
     if (search) err << Search_summary(*search, *o.target, o.step_gain);

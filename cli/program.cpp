@@ -111,7 +111,7 @@ int Run_program(int argc, const char* const* argv, std::ostream& out, std::ostre
     try {
         return Run_subcommand(argc, argv, out, err, env);
     } catch (const Path_error& e) {
-        err << Escaped(e.what()) << '\n';
+        err << series::Escaped(e.what()) << '\n';
     }
     return Exit_failure;
 }

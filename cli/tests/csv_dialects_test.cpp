@@ -28,9 +28,9 @@ TEST_P(Csv_dialects, RowsAndFields)
 {
     const auto& c = GetParam();
     std::istringstream in(c.file);
-    cli::Csv_reader reader(in);
+    series::Csv_reader reader(in);
     std::vector<std::vector<std::string>> rows;
-    cli::Csv_row row;
+    series::Csv_row row;
     while (reader.Next_row(row)) {
         rows.emplace_back();
         for (const auto& field : row) rows.back().push_back(field.text);
@@ -62,8 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Csv_reader, FieldsKnowTheirLine)
 {
     std::istringstream in("x,y\n\n1,\"a\nb\"\n3,4\n");
-    cli::Csv_reader reader(in);
-    cli::Csv_row row;
+    series::Csv_reader reader(in);
+    series::Csv_row row;
     std::vector<long> lines;
     while (reader.Next_row(row))
         for (const auto& field : row) lines.push_back(field.line);
@@ -77,8 +77,8 @@ TEST(Csv_reader, ALongFileStreamsAcrossBlocks)
     std::string file = "id,x,y\n";
     for (int i = 0; i < 20000; ++i) file += "\"p," + std::to_string(i) + "\"," + std::to_string(i) + ",2\n";
     std::istringstream in(file);
-    cli::Csv_reader reader(in);
-    cli::Csv_row row;
+    series::Csv_reader reader(in);
+    series::Csv_row row;
     ASSERT_TRUE(reader.Next_row(row));
     for (int i = 0; i < 20000; ++i) {
         ASSERT_TRUE(reader.Next_row(row));
@@ -95,7 +95,7 @@ TEST(Csv_reader, ALongFileStreamsAcrossBlocks)
 struct Fault_case {
     std::string name;
     std::string file;
-    std::string message; // Input_error's, the file named "f.csv"
+    std::string message; // series::Input_error's, the file named "f.csv"
 };
 
 class Encoding_faults : public testing::TestWithParam<Fault_case> {};
@@ -104,12 +104,12 @@ TEST_P(Encoding_faults, NameTheLineOfTheFault)
 {
     const auto& c = GetParam();
     std::istringstream in(c.file);
-    cli::Csv_reader reader(in, "f.csv");
-    cli::Csv_row row;
+    series::Csv_reader reader(in, "f.csv");
+    series::Csv_row row;
     try {
         while (reader.Next_row(row)) {}
         ADD_FAILURE() << "read without an error";
-    } catch (const cli::Input_error& e) {
+    } catch (const series::Input_error& e) {
         EXPECT_EQ(std::string(e.what()), c.message);
     }
 }

@@ -70,7 +70,7 @@ Desktop_run Run_desktop(const std::array<std::string, 8>& texts, Difference_test
     } catch (const std::exception& e) {
         run.error = e.what();
     }
-    if (!recorder.events.empty()) run.error = cli::One_line(recorder.events.front().text);
+    if (!recorder.events.empty()) run.error = series::One_line(recorder.events.front().text);
     return run;
 }
 

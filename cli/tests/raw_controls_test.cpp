@@ -37,16 +37,16 @@ Direct Direct_figures(const std::vector<std::pair<double, double>>& pairs)
     return {mx, std::sqrt(sxx / (n - 1)), my, std::sqrt(syy / (n - 1)), sxy / std::sqrt(sxx * syy)};
 }
 
-cli::Raw_control_sample Read(const std::string& file,
+series::Raw_control_sample Read(const std::string& file,
                              std::optional<std::pair<std::string, std::string>> columns = std::nullopt)
 {
     std::istringstream in(file);
-    cli::Raw_controls_options options;
+    series::Raw_controls_options options;
     options.columns = columns;
-    return cli::Read_raw_controls(in, "controls.csv", options);
+    return series::Read_raw_controls(in, "controls.csv", options);
 }
 
-void Expect_figures(const cli::Raw_control_sample& sample, const Direct& direct)
+void Expect_figures(const series::Raw_control_sample& sample, const Direct& direct)
 {
     EXPECT_NEAR(sample.mX, direct.mX, 1e-12 * std::abs(direct.mX));
     EXPECT_NEAR(sample.sX, direct.sX, 1e-12 * direct.sX);
@@ -101,14 +101,14 @@ TEST(Raw_controls, SemicolonFileWithDecimalCommas)
 
 TEST(Raw_controls, TheReportListsTheFiguresWithSixSignificantDigits)
 {
-    cli::Raw_control_sample sample;
+    series::Raw_control_sample sample;
     sample.mX = 100.123456789;
     sample.sX = 15;
     sample.mY = -0.000123456789;
     sample.sY = 1234567.89;
     sample.r = 0.5;
     sample.n = 27;
-    const cli::Control_texts expected = {"100.123", "15", "-0.000123457", "1.23457e+06", "0.5", "27"};
+    const series::Control_texts expected = {"100.123", "15", "-0.000123457", "1.23457e+06", "0.5", "27"};
     EXPECT_EQ(sample.Texts(), expected);
 }
 
@@ -142,7 +142,7 @@ TEST(Raw_controls, FilesThatCannotServe)
         try {
             Read(c.file, c.columns);
             ADD_FAILURE() << "no error";
-        } catch (const cli::Input_error& e) {
+        } catch (const series::Input_error& e) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }

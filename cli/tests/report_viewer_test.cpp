@@ -19,7 +19,7 @@ using namespace cli_test;
 namespace {
 
 // Field texts of the worksheet for one patient.
-std::array<std::string, 8> Texts(const cli::Control_texts& control, const std::string& x, const std::string& y)
+std::array<std::string, 8> Texts(const series::Control_texts& control, const std::string& x, const std::string& y)
 {
     return {control[0], control[1], control[2], control[3], control[4], control[5], x, y};
 }
@@ -31,7 +31,7 @@ struct Viewer_run {
 // What the viewer saves after the worksheet ran each patient (x, y texts)
 // with "Patient ID" in the notes. figures: the control figures the analysis
 // computes with, when they are more precise than the texts.
-std::string Viewer_file(const Scratch_folder& folder, char separator, const cli::Control_texts& control,
+std::string Viewer_file(const Scratch_folder& folder, char separator, const series::Control_texts& control,
                         analysis::Difference_test test, const std::vector<Viewer_run>& runs,
                         std::optional<std::array<double, 6>> figures = std::nullopt)
 {
@@ -85,13 +85,13 @@ void Report_viewer_test::report_file_equals_the_viewers_save()
     // The decimal comma of the semicolon file reaches the report as a point.
     const std::string patients = folder.Write("p.csv", "id;x;y\n1;60;100\n3;99,5;71,25\n4;130;100\n");
     const std::string report = folder / "reports.txt";
-    cli::Control_texts control = {"100", "15", "100", "15", ".5", "20"};
+    series::Control_texts control = {"100", "15", "100", "15", ".5", "20"};
     std::vector<std::string> args = {"--test", test.toStdString(), "--report", report, "-o", folder / "t.csv", patients};
     std::optional<std::array<double, 6>> figures;
     if (raw_controls) {
         const std::string raw = "x,y\n101.3,97\n88.25,90\n120,118.5\n95,99\n77.7,84\n103,111\n";
         std::istringstream in(raw);
-        const auto sample = cli::Read_raw_controls(in, "c.csv");
+        const auto sample = series::Read_raw_controls(in, "c.csv");
         control = sample.Texts();
         QCOMPARE(control[0], std::string("97.5417")); // six significant digits in the listing
         figures = std::array<double, 6>{sample.mX, sample.sX, sample.mY, sample.sY, sample.r, double(sample.n)};
