@@ -80,9 +80,9 @@ TEST(Table_rows_beyond_the_search, KeepTheirTestsAndLeaveTheLimitsEmptyWithTheRe
     Scratch_folder folder;
     const Row rows[] = {
         {"deficit", {"deficit", "--control", "0,0.001,20"}, "x\n-999999\n", {"t", "p", "pct", "z"},
-         {"pct_lo", "pct_hi", "z_lo", "z_hi"}},
+         {"pct_lo", "pct_hi", "pct_median", "z_lo", "z_hi"}},
         {"deficit with a covariate", {"deficit", "--norms", folder.Write("norms.json", norms), "--covariates", "age"},
-         "x,age\n-999999,60\n", {"t", "p", "pct", "z"}, {"pct_lo", "pct_hi", "z_lo", "z_hi"}},
+         "x,age\n-999999,60\n", {"t", "p", "pct", "z"}, {"pct_lo", "pct_hi", "pct_median", "z_lo", "z_hi"}},
         {"dissociation", {"--control", "0,0.0001,0,1,0,20", "--test", "udt"}, "x,y\n999999,0\n",
          {"zX", "t", "p_two_tailed", "pct", "tX", "pX", "pctX", "pctY_lo", "verdict"}, {"pct_lo", "pctX_lo", "pctX_hi"}},
     };
