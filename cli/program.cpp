@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base_rates_command.h"
 #include "deficit_command.h"
 #include "dissociation_command.h"
 #include "message_text.h"
 #include "path_check.h"
 #include "power_command.h"
+#include "profile_command.h"
 
 namespace cli {
 
@@ -29,6 +31,8 @@ constexpr Subcommand Subcommands[] = {
     {"dissociation", Run_dissociation_command},
     {"deficit", Run_deficit_command},
     {"power", Run_power_command},
+    {"base-rates", Run_base_rates_command},
+    {"profile", Run_profile_command},
 };
 
 std::string Lower(std::string_view word)
