@@ -85,7 +85,7 @@ std::string Number_text(Extended x)
     // The C locale's point is replaced by the module's separator afterwards.
     // The widest finite extended value has 4933 integer digits.
     char buffer[4960];
-    std::snprintf(buffer, sizeof buffer, "%.12Lf", x);
+    std::snprintf(buffer, sizeof buffer, "%.12Lf", static_cast<long double>(x));
     std::string text(buffer);
     const auto point = text.find('.');
     if (point != std::string::npos) {
