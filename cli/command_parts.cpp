@@ -13,7 +13,6 @@
 #include "numbers.h"
 #include "output_file.h"
 #include "progress.h"
-#include "row_errors.h"
 #include "run_time_errors.h"
 
 namespace cli {
@@ -155,26 +154,6 @@ CLI::Validator Number_from(double smallest, double largest)
         "");
 }
 
-analysis::Alternative Alternative_of(const std::string& name)
-{
-    if (name == "greater") return analysis::Alternative::greater;
-    if (name == "two-sided") return analysis::Alternative::two_sided;
-    return analysis::Alternative::less;
-}
-
-std::string Alternative_name(analysis::Alternative alternative)
-{
-    switch (alternative) {
-    case analysis::Alternative::greater:
-        return "greater";
-    case analysis::Alternative::two_sided:
-        return "two-sided";
-    case analysis::Alternative::less:
-        break;
-    }
-    return "less";
-}
-
 analysis::Control_summary Summary_of_norms(const std::string& path, const std::vector<std::string>& names)
 {
     std::ifstream in = Open_file(path);
@@ -287,8 +266,8 @@ analysis::Covariate_model Fit_task(const Covariate_controls& controls, int task)
     }
 }
 
-int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, std::ostream& out, std::ostream& err,
-                        const Environment& env)
+int Write_patient_table(const Patient_table& table, const series::Row_cells_of& cells, std::ostream& out,
+                        std::ostream& err, const Environment& env)
 {
     std::ifstream in = Open_file(table.patients);
     Table_output output(table.output, out);
@@ -299,40 +278,12 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
         progress.Watch(*table.draws);
         ticker.emplace(progress);
     }
-    long failed = 0;
+    series::Table_run run;
     try {
-        series::Patient_rows patients(in, table.patients, table.names, nullptr, table.decimal, table.id);
-        writer->Begin_columns(table.columns, table.json_members);
-        while (patients.Next()) {
-            if (!patients.Note().empty()) err << patients.Note() << '\n';
-            analysis::Vector values;
-            std::string error;
-            for (size_t i = 0; i < table.names.size() && error.empty(); ++i) {
-                const auto value = patients.Number(i, error);
-                if (value)
-                    values.push_back(*value);
-                else
-                    err << patients.Location(i) << ": " << error << '\n';
-            }
-            std::vector<series::Cell> row;
-            if (error.empty()) {
-                if (const auto analysis_error = series::Row_error_of([&] { row = cells.computed(patients, values); })) {
-                    error = *analysis_error;
-                    err << patients.Location(0) << ": " << error << '\n';
-                    row = cells.failed(patients.Id(), error);
-                } else if (const auto* reason = std::get_if<std::string>(&row.back()); reason && !reason->empty()) {
-                    // Computed, but with a reason: its limits are empty.
-                    err << patients.Location(0) << ": " << *reason << '\n';
-                }
-            } else {
-                row = cells.failed(patients.Id(), error);
-            }
-            if (std::holds_alternative<std::string>(row.back())) ++failed;
-            writer->Row(row);
-            progress.Update(patients.Rows(), patients.Bytes_read());
-        }
-        writer->End();
-        progress.Finish(patients.Rows(), patients.Bytes_read());
+        run = series::Write_patient_rows(in, {table.patients, table.names, table.id, table.decimal}, table.columns,
+                                         cells, *writer, err,
+                                         [&progress](long rows, std::uint64_t bytes) { progress.Update(rows, bytes); });
+        progress.Finish(run.rows, run.bytes_read);
     } catch (const series::Input_error& e) {
         throw Command_error(e.what());
     } catch (const series::Csv_error& e) {
@@ -340,7 +291,7 @@ int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, s
     }
     output.Commit();
     out.flush();
-    return failed > 0 ? Exit_rows_failed : Exit_all_computed;
+    return run.failed > 0 ? Exit_rows_failed : Exit_all_computed;
 }
 
 } // namespace cli

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,6 +19,7 @@
 #include "draw_count.h"
 #include "named_columns.h"
 #include "number_grammar.h"
+#include "patient_table.h"
 #include "program.h"
 #include "replacing_file.h"
 #include "table.h"
@@ -63,10 +63,6 @@ std::optional<series::Decimal_mark> Decimal_of(const std::string& text);
 // Validators of option texts.
 CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest);
 CLI::Validator Number_from(double smallest, double largest);
-
-// "less", "greater" or "two-sided" and back.
-analysis::Alternative Alternative_of(const std::string& name);
-std::string Alternative_name(analysis::Alternative alternative);
 
 // Where the control sample of a covariate analysis comes from, as typed.
 struct Control_source_options {
@@ -117,8 +113,7 @@ struct Patient_table {
     std::vector<std::string> names;   // its columns read, in order
     std::string id;                   // its id column; empty: "id" if it has one
     std::optional<series::Decimal_mark> decimal;
-    std::vector<std::string> columns; // of the table
-    std::string json_members;         // see series::Table_writer::Begin_columns
+    series::Table_columns columns;
     series::Table_format format = series::Table_format::csv;
     std::string output;
     // The draws of the rows' Monte Carlo tests, shown while a row computes;
@@ -126,20 +121,11 @@ struct Patient_table {
     const analysis::Draw_count* draws = nullptr;
 };
 
-struct Row_cells_of {
-    // The cells of a row whose columns all read as numbers (in the order of
-    // the names). It may throw the analysis's own errors (see row_errors.h):
-    // then the row fails with that reason.
-    std::function<std::vector<series::Cell>(const series::Patient_rows& row, const analysis::Vector& values)> computed;
-    // The cells of a row that failed.
-    std::function<std::vector<series::Cell>(const std::string& id, const std::string& error)> failed;
-};
-
 // Writes the table, row by row, with "FILE:LINE:COLUMN: reason" on err for
 // each failed row and the progress on a terminal; the output file appears
 // only when the run succeeds. Returns the exit status; throws Command_error
 // for a failure that ends the run.
-int Write_patient_table(const Patient_table& table, const Row_cells_of& cells, std::ostream& out, std::ostream& err,
-                        const Environment& env);
+int Write_patient_table(const Patient_table& table, const series::Row_cells_of& cells, std::ostream& out,
+                        std::ostream& err, const Environment& env);
 
 } // namespace cli

@@ -1,12 +1,7 @@
 #pragma once
-// talvern-cli dissociation with covariates: each of two tasks against the
-// score predicted from the patient's covariates (the exact test), and with
-// the extras the Bayesian deficit test with covariates on each task and the
-// Bayesian standardized difference test with covariates. There is no
-// classical difference test with covariates: its columns stay empty, and the
-// verdict applies the usual criteria to the covariate-adjusted tests (so it
-// needs the extras' difference test, and is empty without them); the
-// column note, before error, says so in each computed row.
+// talvern-cli dissociation with covariates: the control sample from
+// --controls or --norms, the two tasks' models, and the table of
+// series/covariate_dissociation_rows.h.
 
 #include <optional>
 #include <ostream>
@@ -15,6 +10,7 @@
 
 #include "analysis_types.h"
 #include "command_parts.h"
+#include "covariate_dissociation_rows.h"
 #include "program.h"
 
 namespace cli {
@@ -22,10 +18,8 @@ namespace cli {
 struct Covariate_dissociation_options {
     std::string patients;
     Control_source_options source; // --controls or --norms
-    std::vector<std::string> tasks = {"x", "y"};
-    std::vector<std::string> covariates;
+    series::Covariate_dissociation_options rows; // the tasks, covariates and extras
     Patient_columns_named patient_columns; // of the tasks and the covariates
-    std::optional<analysis::Draw_options> extras;
     series::Table_format format = series::Table_format::csv;
     std::string output;
 };

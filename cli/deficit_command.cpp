@@ -2,14 +2,13 @@
 
 #include <limits>
 
-#include <nlohmann/json.hpp>
-
-#include "bayesian_covariate_deficit.h"
 #include "bayesian_tests.h"
 #include "command_parts.h"
+#include "deficit_rows.h"
 #include "numbers.h"
 #include "path_check.h"
-#include "row_errors.h"
+#include "table_members.h"
+#include "test_descriptors.h"
 
 namespace cli {
 
@@ -47,11 +46,8 @@ struct Texts {
 struct Deficit_options {
     std::string patients;
     Control_source_options source;
-    std::string task;
-    std::vector<std::string> covariates;
     Patient_columns_named patient_columns;
-    analysis::Test_options test;
-    std::optional<analysis::Draw_options> bayes;
+    series::Deficit_options table;
     series::Table_format format = series::Table_format::csv;
     std::string output;
 };
@@ -61,115 +57,51 @@ Deficit_options Typed(const Texts& t)
     Deficit_options options;
     options.patients = t.patients;
     options.source = {t.control, t.controls, t.norms, Decimal_of(t.decimal)};
-    options.task = series::Trimmed(t.task);
-    options.covariates = Names_of(t.covariates);
-    std::vector<std::string> variables = {options.task};
-    variables.insert(variables.end(), options.covariates.begin(), options.covariates.end());
+    series::Deficit_options& table = options.table;
+    table.task = series::Trimmed(t.task);
+    table.covariates = Names_of(t.covariates);
+    std::vector<std::string> variables = {table.task};
+    variables.insert(variables.end(), table.covariates.begin(), table.covariates.end());
     options.patient_columns = Patient_columns_of(t.id_column, t.patient_columns, variables, "ID,TASK[,COVARIATE...]");
-    options.test = {Alternative_of(t.alternative), series::Parse_number(t.level).value(), true};
+    table.test = {analysis::Alternative_named(t.alternative).value(), series::Parse_number(t.level).value(), true};
     if (t.bayes) {
         analysis::Draw_options draws;
         draws.draws = static_cast<int>(series::Parse_whole_number(t.draws).value());
         draws.seed = series::Parse_whole_number(t.seed).value();
-        options.bayes = draws;
+        table.bayes = draws;
     }
     options.format = t.format == "json" ? series::Table_format::json : series::Table_format::csv;
     options.output = t.output;
     return options;
 }
 
-std::vector<std::string> Columns(bool bayes)
-{
-    std::vector<std::string> names = {"id",     "task",       "covariates", "n", "df",   "predicted",
-                                      "s",      "t",          "p",          "pct", "pct_lo", "pct_hi",
-                                      "pct_median", "z",      "z_lo",       "z_hi", "extrapolated"};
-    if (bayes) names.insert(names.end(), {"b_p", "b_pct", "b_pct_lo", "b_pct_hi", "b_z_lo", "b_z_hi", "draws", "seed"});
-    names.push_back("error");
-    return names;
-}
-
-std::string Model_name(const std::vector<std::string>& covariates)
-{
-    std::string text;
-    for (const auto& name : covariates) text += (text.empty() ? "" : "+") + name;
-    return text;
-}
-
-std::vector<series::Cell> Failed_cells(const std::string& id, const Deficit_options& options, const std::string& error)
-{
-    std::vector<series::Cell> cells = {id, options.task, Model_name(options.covariates)};
-    cells.resize(Columns(options.bayes.has_value()).size());
-    cells.back() = error;
-    return cells;
-}
-
-std::vector<series::Cell> Computed_cells(const std::string& id, const Deficit_options& options,
-                                 const analysis::Covariate_deficit& d,
-                                 const std::optional<analysis::Bayesian_covariate_deficit>& bayes)
-{
-    std::vector<series::Cell> cells = {id, options.task, Model_name(options.covariates)};
-    cells.insert(cells.end(), {d.n, d.df, d.predicted, d.s, d.t, d.p, d.pct.value, d.pct.lower, d.pct.upper,
-                               d.pct_median, d.z.value, d.z.lower, d.z.upper,
-                               std::string(d.extrapolated ? "yes" : "no")});
-    if (bayes)
-        cells.insert(cells.end(), {bayes->p, bayes->pct.value, bayes->pct.lower, bayes->pct.upper, bayes->z.lower,
-                                   bayes->z.upper, bayes->draws, bayes->seed});
-    if (d.limits_out_of_range)
-        cells.emplace_back(series::Limits_out_of_range_reason());
-    else
-        cells.emplace_back(std::monostate());
-    return cells;
-}
-
-std::string Json_members(const Deficit_options& options, const analysis::Covariate_model& model)
-{
-    nlohmann::ordered_json members = {{"task", options.task},
-                                      {"covariates", options.covariates},
-                                      {"n", model.n},
-                                      {"alternative", Alternative_name(options.test.alternative)},
-                                      {"level", options.test.level}};
-    std::string text = members.dump();
-    text = text.substr(1, text.size() - 2);
-    if (options.bayes)
-        text += ",\"draws\":" + std::to_string(options.bayes->draws) + ",\"seed\":" + std::to_string(options.bayes->seed);
-    return text;
-}
-
 int Run(const Deficit_options& options, std::ostream& out, std::ostream& err, const Environment& env)
 {
-    const Covariate_controls controls = Load_covariate_controls(options.source, {options.task}, options.covariates, err);
+    const Covariate_controls controls =
+        Load_covariate_controls(options.source, {options.table.task}, options.table.covariates, err);
     const analysis::Covariate_model model = Fit_task(controls, 0);
 
+    series::Deficit_options rows = options.table;
     Patient_table table;
     table.patients = options.patients;
     table.names = options.patient_columns.variables;
     table.id = options.patient_columns.id;
     table.decimal = options.source.decimal;
-    table.columns = Columns(options.bayes.has_value());
-    table.json_members = Json_members(options, model);
+    table.columns = {series::Deficit_columns(rows.bayes.has_value()), series::Deficit_json_members(rows, model.n)};
     table.format = options.format;
     table.output = options.output;
     analysis::Draw_count draw_count;
-    std::optional<analysis::Draw_options> bayes_options = options.bayes;
-    if (bayes_options) {
-        bayes_options->count = &draw_count;
+    if (rows.bayes) {
+        rows.bayes->count = &draw_count;
         table.draws = &draw_count;
     }
-    Row_cells_of cells;
-    cells.computed = [&](const series::Patient_rows& row, const analysis::Vector& values) {
-        const double y0 = values[0];
-        const analysis::Vector x0(values.begin() + 1, values.end());
-        const auto exact = analysis::Covariate_deficit_test(model, y0, x0, options.test);
-        std::optional<analysis::Bayesian_covariate_deficit> bayes;
-        if (bayes_options)
-            bayes = analysis::Bayesian_covariate_deficit_test(model, y0, x0, options.test, *bayes_options);
-        if (exact.extrapolated)
-            err << row.Location(1) << ": a covariate lies "
-                << (model.ranges.empty() ? "more than 2.5 SD from the controls' mean" : "outside the controls' range")
-                << "; the predicted score is extrapolated\n";
-        return Computed_cells(row.Id(), options, exact, bayes);
+    series::Row_cells_of cells;
+    cells.computed = [&](const std::string& id, const analysis::Vector& values) {
+        return series::Deficit_row(id, rows, model, values);
     };
-    cells.failed = [&](const std::string& id, const std::string& error) { return Failed_cells(id, options, error); };
+    cells.failed = [&](const std::string& id, const std::string& error) {
+        return series::Deficit_failed_row(id, rows, error);
+    };
     return Write_patient_table(table, cells, out, err, env);
 }
 

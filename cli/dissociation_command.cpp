@@ -111,13 +111,13 @@ Covariate_dissociation_options Covariate_options_of(const Options& options)
     Covariate_dissociation_options typed;
     typed.patients = options.patients;
     typed.source = {{}, options.controls, options.norms, options.decimal};
-    typed.tasks = Tasks_of(options);
-    typed.covariates = Names_of(options.covariates);
-    std::vector<std::string> variables = typed.tasks;
-    variables.insert(variables.end(), typed.covariates.begin(), typed.covariates.end());
+    typed.rows.tasks = Tasks_of(options);
+    typed.rows.covariates = Names_of(options.covariates);
+    std::vector<std::string> variables = typed.rows.tasks;
+    variables.insert(variables.end(), typed.rows.covariates.begin(), typed.rows.covariates.end());
     typed.patient_columns = Patient_columns_of(options.id_column, options.patient_columns_text, variables,
                                                "ID,X,Y,COVARIATE...");
-    typed.extras = Extras_of(options);
+    typed.rows.extras = Extras_of(options);
     typed.format = options.format;
     typed.output = options.output;
     return typed;

@@ -15,10 +15,10 @@
 #include "output_file.h"
 #include "path_check.h"
 #include "power_exact.h"
-#include "power_simulation.h"
+#include "power_rows.h"
+#include "power_table_text.h"
 #include "progress.h"
-#include "sample_size_search.h"
-#include "table.h"
+#include "test_descriptors.h"
 
 namespace cli {
 
@@ -54,41 +54,24 @@ says so on standard error), 1 a usage error or a file error.)";
 // The largest number of rows one run computes.
 constexpr size_t Max_rows = 10'000;
 
-const std::vector<std::pair<std::string, Power_test>> Test_names = {
-    {"td", Power_test::deficit},
-    {"udt", Power_test::unstandardized_difference},
-    {"rsdt", Power_test::revised_standardized_difference},
-    {"btd", Power_test::bayesian_deficit},
-    {"bsdt", Power_test::bayesian_standardized_difference},
-    {"btd-cov", Power_test::bayesian_covariate_deficit},
-};
-
-const std::vector<std::pair<std::string, Alternative>> Alternative_names = {
-    {"less", Alternative::less},
-    {"greater", Alternative::greater},
-    {"two-sided", Alternative::two_sided},
-};
-
-template <class T>
-const std::string& Name_of(const std::vector<std::pair<std::string, T>>& names, T value)
+// The tests the power calculations know, by name.
+Power_test Power_test_named(const std::string& name)
 {
-    for (const auto& [name, v] : names)
-        if (v == value) return name;
-    throw std::logic_error("a value without a name");
+    const analysis::Test_descriptor* test = analysis::Test_named(name);
+    if (!test || !test->power) throw std::logic_error("a name the option's check let through: " + name);
+    return *test->power;
 }
 
-template <class T>
-T Value_of(const std::vector<std::pair<std::string, T>>& names, const std::string& text)
+// "td (deficit, exact), ...": the tests the power calculations know.
+std::string Power_test_list()
 {
-    for (const auto& [name, v] : names)
-        if (name == text) return v;
-    throw std::logic_error("a name the option's check let through: " + text);
-}
-
-bool Is_bayesian(Power_test test)
-{
-    return test == Power_test::bayesian_deficit || test == Power_test::bayesian_standardized_difference ||
-           test == Power_test::bayesian_covariate_deficit;
+    std::string text;
+    for (const auto& test : analysis::Test_descriptors()) {
+        if (!test.power) continue;
+        text += std::string(text.empty() ? "" : ", ") + test.name + " (" + test.caption + ", " +
+                (test.power_method == analysis::Power_method::exact ? "exact" : "simulated") + ")";
+    }
+    return text;
 }
 
 // The options as typed values; every text is converted as it is parsed.
@@ -202,7 +185,7 @@ void Check_count(const std::vector<double>& figures, size_t tasks, const std::st
 analysis::Power_question Question_of(const Power_options& o)
 {
     analysis::Power_question q;
-    q.test = Value_of(Test_names, o.test);
+    q.test = Power_test_named(o.test);
     const bool two_tasks = analysis::Is_two_task(q.test);
     const size_t tasks = two_tasks ? 2 : 1;
     Check_count(o.cases, tasks, "--case", true);
@@ -247,91 +230,14 @@ analysis::Power_question Question_of(const Power_options& o)
     q.case_covariate = o.case_covariate.value_or(0);
     q.alpha = o.alpha;
     // A deficit is looked for below the controls; a dissociation either way.
-    const bool deficit = q.test == Power_test::deficit || q.test == Power_test::bayesian_deficit || covariate;
-    q.alternative = !o.alternative.empty() ? Value_of(Alternative_names, o.alternative)
-                    : deficit             ? Alternative::less
-                                          : Alternative::two_sided;
+    q.alternative = !o.alternative.empty() ? analysis::Alternative_named(o.alternative).value()
+                                           : analysis::Descriptor_of(q.test).default_alternative;
     try {
         analysis::Check_question(q);
     } catch (const analysis::EPower_argument_error& e) {
         throw Usage_error(e.what());
     }
     return q;
-}
-
-// The columns of the table, in order.
-const std::vector<std::string> Columns = {"test",  "n",  "alternative", "alpha", "effect",
-                                          "power", "se", "simulations", "seed"};
-
-struct Power_row {
-    int n = 0;
-    double power = 0;
-    std::optional<analysis::Simulated_power> simulated;
-};
-
-std::vector<series::Cell> Cells_of(const Power_options& o, const analysis::Power_question& q, const Power_row& row)
-{
-    std::vector<series::Cell> cells = {o.test, row.n, Name_of(Alternative_names, q.alternative), q.alpha,
-                               analysis::Standardized_effect(q), row.power};
-    if (row.simulated)
-        cells.insert(cells.end(), {row.simulated->se, static_cast<int>(row.simulated->simulations), o.seed});
-    else
-        cells.insert(cells.end(), 3, std::monostate());
-    return cells;
-}
-
-std::string Csv_text(const std::vector<std::vector<series::Cell>>& rows)
-{
-    std::string text;
-    const auto writer = series::Make_table_writer(series::Table_format::csv, [&](std::string_view line) { text += line; });
-    writer->Row(std::vector<series::Cell>(Columns.begin(), Columns.end()));
-    for (const auto& cells : rows) writer->Row(cells);
-    return text;
-}
-
-// The question, the search when there was one, and one row per line.
-std::string Json_text(const Power_options& o, const analysis::Power_question& q,
-                      const std::optional<analysis::Sample_size_search>& search,
-                      const std::vector<std::vector<series::Cell>>& rows)
-{
-    nlohmann::ordered_json head = {{"test", o.test},
-                                   {"alternative", Name_of(Alternative_names, q.alternative)},
-                                   {"alpha", q.alpha}};
-    const bool two_tasks = analysis::Is_two_task(q.test);
-    auto figures = [two_tasks](double x, double y) {
-        return two_tasks ? nlohmann::ordered_json::array({x, y}) : nlohmann::ordered_json::array({x});
-    };
-    head["case"] = figures(q.case_x, q.case_y);
-    head["mean"] = figures(q.mean_x, q.mean_y);
-    head["sd"] = figures(q.sd_x, q.sd_y);
-    if (two_tasks) head["r"] = q.r;
-    if (analysis::Has_covariate(q.test))
-        head["covariate"] = {
-            {"mean", q.covariate_mean}, {"sd", q.covariate_sd}, {"r", q.covariate_r}, {"case", q.case_covariate}};
-    head["effect"] = analysis::Standardized_effect(q);
-    if (analysis::Is_simulated(q.test)) {
-        head["simulations"] = o.simulations;
-        if (Is_bayesian(q.test)) head["draws"] = o.draws;
-        head["seed"] = o.seed;
-    }
-    if (search) {
-        const analysis::Power_at_n& last = search->tried.back();
-        head["search"] = {{"target", *o.target},
-                          {"step_gain", o.step_gain},
-                          {"n", last.n},
-                          {"power", last.power},
-                          {"reached", search->stop == analysis::Search_stop::reached}};
-    }
-    std::string text = head.dump();
-    text.pop_back(); // the closing brace; the rows follow
-    text += ", \"rows\": [";
-    for (size_t i = 0; i < rows.size(); ++i) {
-        nlohmann::ordered_json row = nlohmann::ordered_json::object();
-        for (size_t k = 0; k < Columns.size(); ++k) row[Columns[k]] = series::Json_value(rows[i][k]);
-        text += (i == 0 ? "\n" : ",\n") + row.dump();
-    }
-    text += rows.empty() ? "]}\n" : "\n]}\n";
-    return text;
 }
 
 std::string Seven_digits(double value)
@@ -368,46 +274,45 @@ void Write_output(const std::string& path, const std::string& text, std::ostream
     output.Commit();
 }
 
+series::Power_request Request_of(const Power_options& o)
+{
+    series::Power_request request;
+    request.question = Question_of(o);
+    request.ns = o.ns;
+    request.target = o.target;
+    request.step_gain = o.step_gain;
+    request.simulation.simulations = o.simulations;
+    request.simulation.draws = o.draws;
+    request.simulation.seed = o.seed;
+    request.simulation.threads = o.threads;
+    return request;
+}
+
 int Run(const Power_options& o, std::ostream& out, std::ostream& err, const Environment& env)
 {
-    const analysis::Power_question q = Question_of(o);
-    std::vector<Power_row> rows;
-    std::optional<analysis::Sample_size_search> search;
-    if (o.target) {
-        search = analysis::Search_sample_size(q, *o.target, o.step_gain);
-        for (const auto& tried : search->tried) rows.push_back({tried.n, tried.power, std::nullopt});
-    } else if (!analysis::Is_simulated(q.test)) {
-        for (const int n : o.ns) rows.push_back({n, analysis::Exact_power(q, n), std::nullopt});
-    } else {
-        analysis::Simulation_options simulation;
-        simulation.simulations = o.simulations;
-        simulation.draws = o.draws;
-        simulation.seed = o.seed;
-        simulation.threads = o.threads;
-        const long total = o.simulations * static_cast<long>(o.ns.size());
+    const series::Power_request request = Request_of(o);
+    const analysis::Power_question& q = request.question;
+    series::Power_table table;
+    if (const long total = series::Simulations_in_all(request); total > 0) {
         Progress progress(err, env.show_progress, static_cast<std::uint64_t>(total), "simulations");
-        long finished = 0;
-        for (const int n : o.ns) {
-            const auto simulated = analysis::Simulate_power(q, n, simulation, [&](long done) {
-                progress.Update(finished + done, static_cast<std::uint64_t>(finished + done));
-            });
-            finished += o.simulations;
-            rows.push_back({n, simulated.power, simulated});
-        }
-        progress.Finish(finished, static_cast<std::uint64_t>(finished));
+        table = series::Compute_power_table(request, [&](long done, long) {
+            progress.Update(done, static_cast<std::uint64_t>(done));
+        });
+        progress.Finish(total, static_cast<std::uint64_t>(total));
+    } else {
+        table = series::Compute_power_table(request);
     }
 
     // A common slip: a deficit on a scale where more is worse (times,
     // errors) wants --alternative greater.
-    const double effect = analysis::Standardized_effect(q);
-    if ((q.alternative == Alternative::less && effect > 0) || (q.alternative == Alternative::greater && effect < 0))
+    if (series::Effect_on_untested_side(q))
         err << "talvern-cli power: note: the expected effect lies on the side the alternative \""
-            << Name_of(Alternative_names, q.alternative) << "\" does not test; the power stays below alpha\n";
+            << analysis::Name_of(q.alternative) << "\" does not test; the power stays below alpha\n";
 
-    std::vector<std::vector<series::Cell>> cells;
-    for (const auto& row : rows) cells.push_back(Cells_of(o, q, row));
-    Write_output(o.output, o.format == "json" ? Json_text(o, q, search, cells) : Csv_text(cells), out);
-    if (search) err << Search_summary(*search, *o.target, o.step_gain);
+    Write_output(o.output,
+                 o.format == "json" ? series::Power_json_text(request, table) : series::Power_csv_text(request, table),
+                 out);
+    if (table.search) err << Search_summary(*table.search, *o.target, o.step_gain);
     return Exit_all_computed;
 }
 
@@ -443,15 +348,10 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
                  "talvern-cli power");
     app.footer(Examples);
     Power_options o;
-    std::vector<std::string> test_names, alternative_names;
-    for (const auto& entry : Test_names) test_names.push_back(entry.first);
-    for (const auto& entry : Alternative_names) alternative_names.push_back(entry.first);
+    const auto test_names = analysis::Test_names([](const analysis::Test_descriptor& test) { return test.power.has_value(); });
+    const auto& alternative_names = analysis::Alternative_names();
 
-    app.add_option("--test", o.test,
-                   "The test: td (deficit, exact), udt (unstandardized difference, exact), rsdt (revised "
-                   "standardized difference, simulated), btd (Bayesian deficit, simulated), bsdt (Bayesian "
-                   "standardized difference, simulated), btd-cov (Bayesian deficit with a covariate, simulated), "
-                   "e.g. --test rsdt")
+    app.add_option("--test", o.test, "The test: " + Power_test_list() + ", e.g. --test rsdt")
         ->type_name("TEST")
         ->required()
         ->check(CLI::IsMember(test_names));
@@ -537,12 +437,12 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
 
     try {
         app.parse(argc, argv);
-        const Power_test test = Value_of(Test_names, o.test);
+        const Power_test test = Power_test_named(o.test);
         const bool simulated = analysis::Is_simulated(test);
         for (const char* name : {"--simulations", "--seed", "--threads"})
             if (!simulated && app.count(name) > 0)
                 throw CLI::ValidationError(name, "only the simulated tests (rsdt, btd, bsdt, btd-cov) take it");
-        if (!Is_bayesian(test) && app.count("--draws") > 0)
+        if (!analysis::Descriptor_of(test).draws && app.count("--draws") > 0)
             throw CLI::ValidationError("--draws", "only the Bayesian tests (btd, bsdt, btd-cov) take it");
         for (const char* name : {"--covariate", "--covariate-r", "--case-covariate"})
             if (!analysis::Has_covariate(test) && app.count(name) > 0)

@@ -18,21 +18,13 @@
 #include "analysis_types.h"
 #include "case_series.h"
 #include "cell.h"
+#include "dissociation_columns.h"
 
 namespace series {
-
-// The names of the columns, in order; with the extras' columns before error.
-const std::vector<std::string>& Column_names(bool extras);
 
 // The cells of one patient's row, in the order of Column_names(extras).
 std::vector<Cell> Row_cells(const std::string& id, analysis::Difference_test test, const Patient_outcome& outcome,
                             bool extras);
-
-// The name of the test in the table: "rsdt" or "udt".
-std::string Test_name(analysis::Difference_test test);
-
-// The name of the prior in the table: "standard" or "calibrated".
-std::string Prior_name(analysis::Prior prior);
 
 using Sink = std::function<void(std::string_view)>;
 
