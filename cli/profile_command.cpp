@@ -116,16 +116,16 @@ int Run(const Profile_command_options& o, std::ostream& out, std::ostream& err, 
     patients.names = o.patient_columns.variables;
     patients.id = o.patient_columns.id;
     patients.decimal = o.source.decimal;
-    patients.columns = series::Profile_columns();
-    patients.json_members = Json_members(o, static_cast<int>(o.tests.size()), controls.summary.n, table->Base_rates());
+    patients.columns = {series::Profile_columns(),
+                        Json_members(o, static_cast<int>(o.tests.size()), controls.summary.n, table->Base_rates())};
     patients.format = o.format;
     patients.output = o.output;
-    Row_cells_of cells;
-    cells.computed = [&](const series::Patient_rows& row, const analysis::Vector& values) {
-        auto computed = table->Row(row.Id(), values);
+    series::Row_cells_of cells;
+    cells.computed = [&](const std::string& id, const analysis::Vector& values) {
+        auto computed = table->Row(id, values);
         if (const auto* refusal = std::get_if<analysis::Profile_refusal>(&computed))
-            return series::Profile_failed_row(row.Id(), Profile_refusal_text(*refusal, o.tests));
-        return std::get<std::vector<series::Cell>>(std::move(computed));
+            return series::Computed_row{series::Profile_failed_row(id, Profile_refusal_text(*refusal, o.tests)), {}};
+        return series::Computed_row{std::get<std::vector<series::Cell>>(std::move(computed)), {}};
     };
     cells.failed = [](const std::string& id, const std::string& error) { return series::Profile_failed_row(id, error); };
     return Write_patient_table(patients, cells, out, err, env);
