@@ -61,7 +61,11 @@ std::string Json_text(const Base_rates_options& o, const std::vector<std::string
                                    {"tests", names},
                                    {"rule", series::Base_rate_rule_name(o.rule)}};
     if (o.rule == analysis::Base_rate_rule::deviation) json["tail"] = series::Deviation_tail_name(o.tail);
-    json[o.cut_kind == analysis::Cut_kind::percent ? "cut" : "cut_z_given"] = o.cut;
+    // The percentage when the cut was given as one; the z the rule applies either way.
+    if (o.cut_kind == analysis::Cut_kind::percent)
+        json["cut"] = o.cut;
+    else
+        json["cut"] = nullptr;
     json["cut_z"] = result.cut_z;
     json["exact"] = result.exact;
     json["simulations"] = result.simulations;

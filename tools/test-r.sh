@@ -33,7 +33,7 @@ mkdir -p "$out" "$stage/json"
 # The command line's tables of the examples, and the inputs beside them.
 examples=$repo/examples
 cp "$examples/patients.csv" "$examples/controls.csv" "$examples/covariate_patients.csv" \
-   "$examples/memory_naming_age_norms.json" "$stage/json/"
+   "$examples/memory_naming_age_norms.json" "$examples"/battery_*.csv "$stage/json/"
 json() { local name=$1; shift; "$cli" "$@" --format json -o "$stage/json/$name.json"; }
 (
   cd "$stage/json"
@@ -53,6 +53,9 @@ json() { local name=$1; shift; "$cli" "$@" --format json -o "$stage/json/$name.j
   json power_rsdt power --test rsdt --case -2,0 --r .5 --n 8:24:8 --simulations 500 --seed 42
   json power_btd_cov power --test btd-cov --case -2 --covariate-r .6 --case-covariate -1.5 --n 10,20 \
     --simulations 200 --draws 200 --seed 9
+  json base_rates base-rates --correlations battery_correlations.csv --simulations 100000 --seed 5
+  json profile profile --controls battery_controls.csv --columns memory,naming,fluency --cut 5 \
+    --simulations 100000 --seed 5 battery_patients.csv || [ $? -eq 2 ]
 ) 2>"$stage/cli-notes.txt"
 
 cp -r r "$stage/talvern"

@@ -10,6 +10,42 @@ Rcpp::Rostream<true>&  Rcpp::Rcout = Rcpp::Rcpp_cout_get();
 Rcpp::Rostream<false>& Rcpp::Rcerr = Rcpp::Rcpp_cerr_get();
 #endif
 
+// Base_rate_rows
+Rcpp::List Base_rate_rows(Rcpp::NumericMatrix correlations, std::string rule, bool cut_is_z, double cut, std::string tail, double simulations, double seed, int threads);
+RcppExport SEXP _talvern_Base_rate_rows(SEXP correlationsSEXP, SEXP ruleSEXP, SEXP cut_is_zSEXP, SEXP cutSEXP, SEXP tailSEXP, SEXP simulationsSEXP, SEXP seedSEXP, SEXP threadsSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type correlations(correlationsSEXP);
+    Rcpp::traits::input_parameter< std::string >::type rule(ruleSEXP);
+    Rcpp::traits::input_parameter< bool >::type cut_is_z(cut_is_zSEXP);
+    Rcpp::traits::input_parameter< double >::type cut(cutSEXP);
+    Rcpp::traits::input_parameter< std::string >::type tail(tailSEXP);
+    Rcpp::traits::input_parameter< double >::type simulations(simulationsSEXP);
+    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
+    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
+    rcpp_result_gen = Rcpp::wrap(Base_rate_rows(correlations, rule, cut_is_z, cut, tail, simulations, seed, threads));
+    return rcpp_result_gen;
+END_RCPP
+}
+// Profile_rows
+Rcpp::List Profile_rows(Rcpp::List controls, Rcpp::NumericMatrix scores, bool population, double level, double cut, double simulations, double seed, int threads);
+RcppExport SEXP _talvern_Profile_rows(SEXP controlsSEXP, SEXP scoresSEXP, SEXP populationSEXP, SEXP levelSEXP, SEXP cutSEXP, SEXP simulationsSEXP, SEXP seedSEXP, SEXP threadsSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< Rcpp::List >::type controls(controlsSEXP);
+    Rcpp::traits::input_parameter< Rcpp::NumericMatrix >::type scores(scoresSEXP);
+    Rcpp::traits::input_parameter< bool >::type population(populationSEXP);
+    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
+    Rcpp::traits::input_parameter< double >::type cut(cutSEXP);
+    Rcpp::traits::input_parameter< double >::type simulations(simulationsSEXP);
+    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
+    Rcpp::traits::input_parameter< int >::type threads(threadsSEXP);
+    rcpp_result_gen = Rcpp::wrap(Profile_rows(controls, scores, population, level, cut, simulations, seed, threads));
+    return rcpp_result_gen;
+END_RCPP
+}
 // Core_seconds_deficit
 double Core_seconds_deficit(double mean, double sd, int n, Rcpp::NumericVector scores);
 RcppExport SEXP _talvern_Core_seconds_deficit(SEXP meanSEXP, SEXP sdSEXP, SEXP nSEXP, SEXP scoresSEXP) {
@@ -132,6 +168,8 @@ END_RCPP
 }
 
 static const R_CallMethodDef CallEntries[] = {
+    {"_talvern_Base_rate_rows", (DL_FUNC) &_talvern_Base_rate_rows, 8},
+    {"_talvern_Profile_rows", (DL_FUNC) &_talvern_Profile_rows, 8},
     {"_talvern_Core_seconds_deficit", (DL_FUNC) &_talvern_Core_seconds_deficit, 4},
     {"_talvern_Summary_of_rows", (DL_FUNC) &_talvern_Summary_of_rows, 1},
     {"_talvern_Covariate_dissociation_rows", (DL_FUNC) &_talvern_Covariate_dissociation_rows, 8},

@@ -55,3 +55,21 @@ test_that("power() gives the command line's figures", {
     if (!is.null(cli$search)) expect_identical(attr(cases[[name]], "search")$n, cli$search$n)
   }
 })
+
+test_that("base_rates() and profile() give the command line's figures", {
+  correlations <- read.csv(cli_input("battery_correlations.csv"), row.names = 1)
+  rates <- base_rates(correlations, simulations = 100000, seed = 5, threads = 2)
+  cli <- cli_json("base_rates")
+  expect_same_doubles(rates, cli$rows)
+  expect_identical(attr(rates, "talvern")$exact, cli$exact)
+  expect_identical(attr(rates, "talvern")$tests, cli$tests)
+
+  controls <- read.csv(cli_input("battery_controls.csv"))
+  patients <- read.csv(cli_input("battery_patients.csv"))
+  profiles <- profile(patients[, c("memory", "naming", "fluency")], controls = controls, cut = 5,
+                      simulations = 100000, seed = 5, id = patients$id)
+  cli <- cli_json("profile")$patients
+  expect_same_doubles(profiles, cli)
+  expect_identical(profiles$id, cli$id)
+  expect_identical(is.na(profiles$error), is.na(cli$error))
+})

@@ -48,3 +48,35 @@ test_that("the deficit tests of dissociation() agree with deficit()", {
   expect_identical(both$tX, deficit(c(61.5, 99), mean = 100, sd = 15, n = 20)$t)
   expect_identical(both$pY, deficit(c(88, 64.5), mean = 90, sd = 10, n = 20)$p)
 })
+
+test_that("profile() follows Hotelling's F and the chi-square distribution", {
+  mean <- c(10, 50)
+  cov <- matrix(c(4, 6, 6, 100), 2)
+  n <- 30
+  k <- 2
+  scores <- rbind(c(7, 35), c(12, 58))
+  colnames(scores) <- c("a", "b")
+  got <- profile(scores, mean = mean, cov = cov, n = n)
+  lambda <- unname(stats::mahalanobis(scores, mean, cov))
+  expect_equal(got$lambda, lambda, tolerance = 1e-12)
+  f <- (n - k) * (n * lambda / (n + 1)) / (k * (n - 1))
+  expect_equal(got$F, f, tolerance = 1e-12)
+  expect_equal(got$p_F, pf(f, k, n - k, lower.tail = FALSE), tolerance = 1e-10)
+  expect_equal(got$p_chi2, pchisq(n * lambda / (n - 1), k, lower.tail = FALSE), tolerance = 1e-10)
+  known <- profile(scores, mean = mean, cov = cov, n = n, population = TRUE)
+  expect_equal(known$p_D, pchisq(lambda, k, lower.tail = FALSE), tolerance = 1e-12)
+  expect_true(all(is.na(known$p_F)))
+})
+
+test_that("profile() of one test is the two-sided deficit test", {
+  got <- profile(matrix(c(61.5, 99, 130), ncol = 1, dimnames = list(NULL, "x")), mean = 100, cov = 225, n = 20)
+  expect_equal(got$p_F, deficit(c(61.5, 99, 130), mean = 100, sd = 15, n = 20, alternative = "two.sided")$p,
+               tolerance = 1e-13)
+})
+
+test_that("base_rates() of independent tests is the binomial tail", {
+  got <- base_rates(diag(3), cut = 10)
+  expect_true(attr(got, "talvern")$exact)
+  expect_equal(got$p, pbinom(0:2, 3, 0.1, lower.tail = FALSE), tolerance = 1e-14)
+  expect_error(base_rates(matrix(c(1, 2, 2, 1), 2)), "row 1, column 2: no correlation")
+})
