@@ -87,6 +87,30 @@ TEST(Base_rates_command, RefusesAMatrixNamingItsRowAndColumn)
     }
 }
 
+// A norms file's matrix is refused in the same words, its tests named.
+TEST(Base_rates_command, RefusesANormsMatrixNamingItsTests)
+{
+    const std::string variables = R"("variables": [{"name": "a", "mean": 0, "sd": 1}, {"name": "b", "mean": 0, "sd": 1},
+        {"name": "c", "mean": 0, "sd": 1}])";
+    struct Case {
+        std::string name, correlations, message;
+    };
+    const std::vector<Case> cases = {
+        {"sum of others", "[[1, 0, 0.7071067811865476], [0, 1, 0.7071067811865476], [0.7071067811865476, 0.7071067811865476, 1]]",
+         "norms.json: the correlation matrix is singular or not positive definite at row 3 (\"c\")"},
+        {"out of range", "[[1, 0, 1.5], [0, 1, 0], [1.5, 0, 1]]", "row 1 (\"a\"), column 3 (\"c\"): 1.5 is no correlation"},
+        {"too few rows", "[[1, 0, 0], [0, 1, 0]]", "norms.json: \"correlations\" must be a list of 3 rows"},
+    };
+    Scratch_folder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string norms = R"({"n": 50, )" + variables + R"(, "correlations": )" + c.correlations + "}";
+        const auto run = Run_cli({"base-rates", "--correlations", folder.Write("norms.json", norms)});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+    }
+}
+
 TEST(Base_rates_command, TheSeedGivesTheSameFiguresWhateverTheThreads)
 {
     Scratch_folder folder;
