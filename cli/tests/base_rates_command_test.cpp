@@ -168,6 +168,22 @@ TEST(Base_rates_command, TheObservedCountIsOneSentenceBesideTheTable)
     EXPECT_EQ(cli_test::Read_bytes(folder / "rates.csv"), to_out.out);
 }
 
+// On a terminal the draws show on a progress line, ended before the run ends.
+TEST(Base_rates_command, ShowsTheDrawsOnATerminal)
+{
+    Scratch_folder folder;
+    cli::Environment terminal;
+    terminal.show_progress = true;
+    const auto run = Run_cli({"base-rates", "--correlations", folder.Write("plain.csv", Plain), "--simulations",
+                              "10000000", "--observed", "1"},
+                             terminal);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "\r")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "10000000 simulations")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "   \n1 or more of 3 scores below the cut")) << run.err;
+    EXPECT_EQ(run.out.substr(0, 8), "j,p,se\r\n");
+}
+
 TEST(Base_rates_command, RefusesOptionsThatDoNotFit)
 {
     Scratch_folder folder;
