@@ -214,7 +214,7 @@ int Run_base_rates_command(int argc, const char* const* argv, std::ostream& out,
     auto* observed_option =
         app.add_option("--observed", observed,
                        "The patient's count J: adds \"J or more of k scores below the cut: expected in P % of the "
-                       "healthy population\" (standard error when the table goes to standard output)")
+                       "healthy population\" on standard error when the table goes to standard output, else on standard output")
             ->type_name("J")
             ->check(Whole_number_from(0, 1'000'000));
     app.add_option("--format", format, "Table format: csv (default) or json")

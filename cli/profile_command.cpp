@@ -205,7 +205,7 @@ int Run_profile_command(int argc, const char* const* argv, std::ostream& out, st
             app.parse(argc, argv);
             if (index_option->count() > 0) {
                 if (k_option->count() == 0 || n_option->count() == 0)
-                    throw CLI::RequiredError("--index needs --k and --n");
+                    throw CLI::ValidationError("--index", "needs --k and --n");
                 if (!o.patients.empty())
                     throw CLI::ValidationError("patients", "--index takes no patients file");
                 o.index = series::Parse_number(index);
