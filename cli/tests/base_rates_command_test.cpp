@@ -166,6 +166,9 @@ TEST(Base_rates_command, TheObservedCountIsOneSentenceBesideTheTable)
         Run_cli({"base-rates", "--correlations", independent, "--observed", "2", "-o", folder / "rates.csv"});
     EXPECT_EQ(to_file.out, sentence);
     EXPECT_EQ(cli_test::Read_bytes(folder / "rates.csv"), to_out.out);
+    // As German Excel opens it in columns.
+    const auto excel = Run_cli({"base-rates", "--correlations", independent, "--csv-style", "excel-de"});
+    EXPECT_EQ(excel.out, "\xEF\xBB\xBFj;p;se\r\n1;0,0975;0\r\n2;0,0025000000000000005;0\r\n");
 }
 
 // On a terminal the draws show on a progress line, ended before the run ends.
