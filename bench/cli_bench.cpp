@@ -75,9 +75,8 @@ void Run_rows(benchmark::State& state, int patients, int threads)
         const series::Sink sink = [&bytes](std::string_view piece) { bytes += piece.size(); };
         const auto table = series::Make_table_writer(format, sink);
         series::Report_writer report(sink);
-        cli::Progress progress(err, false, 0);
-        const auto summary = cli::Process_patients(in, "patients.csv", {}, series, control, *table,
-                                                   with_report ? &report : nullptr, err, progress, threads);
+        const auto summary = series::Process_patients(in, "patients.csv", {}, series, control, *table,
+                                                      with_report ? &report : nullptr, err, {}, threads);
         benchmark::DoNotOptimize(bytes);
         if (summary.rows != patients || summary.failed != 0) state.SkipWithError("rows lost or failed");
     }

@@ -12,6 +12,7 @@
 #include "correlations_input.h"
 #include "numbers.h"
 #include "ordered_pool.h"
+#include "thread_option.h"
 #include "output_file.h"
 #include "path_check.h"
 #include "progress.h"
@@ -243,7 +244,7 @@ int Run_base_rates_command(int argc, const char* const* argv, std::ostream& out,
             if (style->count() > 0 && o.format != series::Table_format::csv)
                 throw CLI::ValidationError("--csv-style", "applies to the CSV table only, not to --format json");
             o.csv_style = csv_style == "excel-de" ? series::Csv_style::excel_de : series::Csv_style::rfc4180;
-            o.run.threads = threads == 0 ? 0 : Ordered_pool::Threads_used(threads);
+            o.run.threads = threads == 0 ? 0 : series::Ordered_pool::Threads_used(threads);
             if (observed_option->count() > 0) o.observed = static_cast<long>(observed);
             Check_inputs_and_outputs({{o.correlations, "the correlations file"}},
                                      {{o.output.empty() ? "-" : o.output, "-o", "the table"}});

@@ -18,11 +18,14 @@
 #include "number_grammar.h"
 #include "numbers.h"
 #include "ordered_pool.h"
+#include "thread_option.h"
 #include "output_file.h"
 #include "path_check.h"
 #include "patient_file.h"
+#include "progress.h"
 #include "raw_controls.h"
 #include "settings.h"
+#include "test_descriptors.h"
 
 namespace cli {
 
@@ -84,7 +87,7 @@ struct Options {
     std::string report;
     bool extras = false;
     analysis::Draw_options draws; // used with extras only
-    int threads = Ordered_pool::Machine_threads();
+    int threads = series::Ordered_pool::Machine_threads();
     // The dissociation with covariates (see covariate_dissociation.h).
     std::string norms;
     std::string tasks;
@@ -302,15 +305,17 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
         progress.Watch(draw_count);
         ticker.emplace(progress);
     }
-    Patient_file_options reading;
+    series::Patient_file_options reading;
     reading.columns = options.patient_columns;
     reading.decimal = options.decimal;
     reading.mirrored = options.higher_is_worse;
     reading.notes = &err;
-    Series_summary summary;
+    series::Series_summary summary;
     try {
-        summary = Process_patients(*patients, options.patients, reading, case_series, check.control, *table,
-                                   report ? &*report : nullptr, err, progress, options.threads);
+        summary = series::Process_patients(
+            *patients, options.patients, reading, case_series, check.control, *table, report ? &*report : nullptr, err,
+            [&progress](long rows, std::uint64_t bytes) { progress.Update(rows, bytes); }, options.threads);
+        progress.Finish(summary.rows, summary.bytes_read);
     } catch (const series::Csv_error& e) {
         throw Run_error(options.patients + ": " + e.what());
     }
@@ -320,6 +325,26 @@ int Run(const Options& options, std::ostream& out, std::ostream& err, const Envi
     if (report_output) report_output->Commit();
     table_output.Commit();
     return summary.failed > 0 ? Exit_rows_failed : Exit_all_computed;
+}
+
+// The difference tests of the table, the default first.
+std::vector<std::string> Difference_test_names()
+{
+    return {analysis::Descriptor_of(analysis::Difference_test::revised_standardized).name,
+            analysis::Descriptor_of(analysis::Difference_test::unstandardized).name};
+}
+
+// "rsdt (revised standardized, default) or udt (unstandardized)".
+std::string Difference_test_choices()
+{
+    std::string text;
+    for (const auto& name : Difference_test_names()) {
+        const analysis::Test_descriptor& test = *analysis::Test_named(name);
+        std::string caption = test.caption;
+        caption = caption.substr(0, caption.rfind(" difference"));
+        text += text.empty() ? name + " (" + caption + ", default)" : " or " + name + " (" + caption + ")";
+    }
+    return text;
 }
 
 // The first argument that looks like an option the program does not have
@@ -342,7 +367,7 @@ std::string Unknown_option(const CLI::App& app, int argc, const char* const* arg
 int Run_dissociation_command(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                              const Environment& env)
 {
-    CLI::App app("Tests a case case_series, patient after patient, against one control sample: the difference test,\n"
+    CLI::App app("Tests a case series, patient after patient, against one control sample: the difference test,\n"
                  "the deficit tests with their confidence limits and the dissociation verdict, as a table.",
                  "talvern-cli");
     app.footer(Examples);
@@ -396,13 +421,10 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
         ->check(CLI::IsMember({"x", "y", "x,y"}));
     app.add_option_function<std::string>(
            "--test",
-           [&options](const std::string& text) {
-               options.test = text == "udt" ? analysis::Difference_test::unstandardized
-                                            : analysis::Difference_test::revised_standardized;
-           },
-           "Difference test: rsdt (revised standardized, default) or udt (unstandardized), e.g. --test udt")
+           [&options](const std::string& text) { options.test = analysis::Test_named(text)->difference.value(); },
+           "Difference test: " + Difference_test_choices() + ", e.g. --test udt")
         ->type_name("TEST")
-        ->check(CLI::IsMember({"rsdt", "udt"}));
+        ->check(CLI::IsMember(Difference_test_names()));
     app.add_option_function<std::string>(
            "--format",
            [&options](const std::string& text) {
@@ -460,7 +482,7 @@ int Run_dissociation_command(int argc, const char* const* argv, std::ostream& ou
     app.add_option_function<std::string>(
            "--threads",
            [&options](const std::string& text) {
-               options.threads = Ordered_pool::Threads_used(series::Parse_whole_number(text).value());
+               options.threads = series::Ordered_pool::Threads_used(series::Parse_whole_number(text).value());
            },
            "Rows computed at once, 1 to " + std::to_string(Max_threads_option) +
                        " (default and at most: the machine's cores); the output is the same for any number, e.g. "

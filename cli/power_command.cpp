@@ -12,6 +12,7 @@
 #include "csv_reader.h"
 #include "numbers.h"
 #include "ordered_pool.h"
+#include "thread_option.h"
 #include "output_file.h"
 #include "path_check.h"
 #include "power_exact.h"
@@ -427,7 +428,7 @@ int Run_power_command(int argc, const char* const* argv, std::ostream& out, std:
                   "Threads of the simulations, 1 to " + std::to_string(Max_threads_option) +
                       " (default and at most: one per core); the figures do not depend on it",
                   [&o](const std::string& text, const std::string& name) {
-                      o.threads = Ordered_pool::Threads_used(Whole_of(text, name, 1, Max_threads_option));
+                      o.threads = series::Ordered_pool::Threads_used(Whole_of(text, name, 1, Max_threads_option));
                   })
         ->type_name("N");
     app.add_option("--format", o.format, "Table format: csv (default) or json")

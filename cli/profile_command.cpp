@@ -9,6 +9,7 @@
 #include "command_parts.h"
 #include "numbers.h"
 #include "ordered_pool.h"
+#include "thread_option.h"
 #include "output_file.h"
 #include "path_check.h"
 #include "profile_rows.h"
@@ -222,7 +223,7 @@ int Run_profile_command(int argc, const char* const* argv, std::ostream& out, st
             o.source.decimal = Decimal_of(decimal);
             o.table.level = *series::Parse_number(level);
             if (cut_option->count() > 0) o.table.cut = cut;
-            o.table.base_rates.threads = threads == 0 ? 0 : Ordered_pool::Threads_used(threads);
+            o.table.base_rates.threads = threads == 0 ? 0 : series::Ordered_pool::Threads_used(threads);
             o.format = format == "json" ? series::Table_format::json : series::Table_format::csv;
             Check_inputs_and_outputs({{o.patients, "the patients file"},
                                       {o.source.controls, "the controls file"},

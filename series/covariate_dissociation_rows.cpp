@@ -122,7 +122,8 @@ Computed_row Covariate_dissociation_row(const std::string& id, const Covariate_d
         computed.notes.push_back({0, "the calibrated prior kept only " + std::to_string(row.difference->draws) + " of " +
                                          std::to_string(options.extras->draws) + " draws in " +
                                          std::to_string(row.difference->tries) +
-                                         " tries; the Bayesian difference test rests on the draws kept"});
+                                         " tries; the Bayesian difference test rests on the draws kept",
+                                 Row_note_kind::draws_kept_short});
     computed.cells = Cells_of(id, row, options.extras.has_value());
     return computed;
 }

@@ -15,7 +15,7 @@
 #include "analysis_types.h"
 #include "bayesian_covariate_difference.h"
 #include "cell.h"
-#include "patient_table.h"
+#include "row_cells.h"
 
 namespace series {
 

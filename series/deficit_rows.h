@@ -12,7 +12,7 @@
 #include "cell.h"
 #include "covariate_deficit_test.h"
 #include "covariate_model.h"
-#include "patient_table.h"
+#include "row_cells.h"
 
 namespace series {
 

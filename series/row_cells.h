@@ -12,11 +12,18 @@
 
 namespace series {
 
+// What a note on a computed row says, for a caller that counts them.
+enum class Row_note_kind {
+    extrapolated,     // a covariate outside the controls' range
+    draws_kept_short, // the calibrated prior kept fewer draws than asked for
+};
+
 // A message on a computed row, pointing at the column of the row's value
 // number value (0 for the first value read).
 struct Row_note {
     size_t value = 0;
     std::string text;
+    Row_note_kind kind = Row_note_kind::extrapolated;
 };
 
 struct Computed_row {

@@ -15,7 +15,7 @@
 
 namespace {
 
-using cli::Ordered_pool;
+using series::Ordered_pool;
 
 // Uneven work: later rows often finish before earlier ones.
 void Work_for(int row) { std::this_thread::sleep_for(std::chrono::microseconds((row * 7919) % 13 * 50)); }

@@ -14,6 +14,7 @@
 
 #include "cli_fixture.h"
 #include "ordered_pool.h"
+#include "thread_option.h"
 
 using namespace cli_test;
 
@@ -97,8 +98,8 @@ TEST(Threads, AThreadCountThatIsNoWholeNumberIsAUsageError)
 // One --threads limit for every subcommand; a run uses at most the cores.
 TEST(Threads, OneLimitForEverySubcommandAndAtMostTheCores)
 {
-    EXPECT_EQ(cli::Ordered_pool::Threads_used(1), 1);
-    EXPECT_EQ(cli::Ordered_pool::Threads_used(cli::Max_threads_option), cli::Ordered_pool::Machine_threads());
+    EXPECT_EQ(series::Ordered_pool::Threads_used(1), 1);
+    EXPECT_EQ(series::Ordered_pool::Threads_used(cli::Max_threads_option), series::Ordered_pool::Machine_threads());
     Scratch_folder folder;
     const std::string patients = folder.Write("p.csv", "id,x,y\r\nA,60,100\r\n");
     const std::vector<std::vector<std::string>> commands = {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cli {
+namespace series {
 
 Ordered_pool::Ordered_pool(int threads, std::size_t window_size)
     : window(std::max<std::size_t>(window_size, static_cast<std::size_t>(std::max(threads, 1))))
@@ -98,4 +98,4 @@ void Ordered_pool::Finish()
     while (!in_order.empty()) Deliver_first(lock, true);
 }
 
-} // namespace cli
+} // namespace series

@@ -15,11 +15,7 @@
 #include <thread>
 #include <vector>
 
-namespace cli {
-
-// The largest --threads any subcommand takes; a run uses at most the
-// machine's cores (Threads_used).
-inline constexpr std::uint64_t Max_threads_option = 1024;
+namespace series {
 
 class Ordered_pool {
 public:
@@ -49,8 +45,8 @@ public:
 
     // The machine's cores, at least 1.
     static int Machine_threads();
-    // The threads a run uses for --threads requested: at most the machine's
-    // cores, since more only cost memory and switching.
+    // The threads a run uses when asked for requested: at most the
+    // machine's cores, since more only cost memory and switching.
     static int Threads_used(std::uint64_t requested);
 
 private:
@@ -75,4 +71,4 @@ private:
     std::vector<std::thread> workers;
 };
 
-} // namespace cli
+} // namespace series

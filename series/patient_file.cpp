@@ -9,7 +9,7 @@
 #include "ordered_pool.h"
 #include "repeated_ids.h"
 
-namespace cli {
+namespace series {
 
 namespace {
 
@@ -21,7 +21,7 @@ struct Patient_columns {
     int x = -1, y = -1;
 };
 
-Patient_columns Columns_of(const series::Data_file& file, const Patient_file_options& options)
+Patient_columns Columns_of(const Data_file& file, const Patient_file_options& options)
 {
     Patient_columns columns;
     if (options.columns) {
@@ -36,7 +36,7 @@ Patient_columns Columns_of(const series::Data_file& file, const Patient_file_opt
         columns.y = file.Require("y", how);
     }
     if (columns.x == columns.y || columns.id == columns.x || columns.id == columns.y)
-        throw series::Input_error(file.Header_location() + ": --patient-columns names one column twice");
+        throw Input_error(file.Header_location() + ": --patient-columns names one column twice");
     return columns;
 }
 
@@ -47,8 +47,8 @@ struct Row_reading {
     std::optional<int> column; // where the error is
 };
 
-Row_reading Read_row(const series::Data_file& file, const series::Data_row& row, const Patient_columns& columns,
-                     series::Higher_is_worse mirrored)
+Row_reading Read_row(const Data_file& file, const Data_row& row, const Patient_columns& columns,
+                     Higher_is_worse mirrored)
 {
     Row_reading reading;
     if (!row.count_error.empty()) {
@@ -57,14 +57,14 @@ Row_reading Read_row(const series::Data_file& file, const series::Data_row& row,
     }
     for (const auto& [column, text, negate] :
          {std::tuple{columns.x, &reading.x, mirrored.x}, std::tuple{columns.y, &reading.y, mirrored.y}}) {
-        const series::Number_cell cell = file.Number(row, column);
+        const Number_cell cell = file.Number(row, column);
         const std::string& name = file.Names()[column];
-        if (cell.kind == series::Number_cell::Kind::number) {
-            *text = negate ? series::Negated_text(cell.text) : cell.text;
+        if (cell.kind == Number_cell::Kind::number) {
+            *text = negate ? Negated_text(cell.text) : cell.text;
             continue;
         }
         reading.column = column;
-        if (cell.kind == series::Number_cell::Kind::refused)
+        if (cell.kind == Number_cell::Kind::refused)
             reading.error = name + " " + cell.reason;
         else if (cell.text.empty())
             reading.error = name + " is empty";
@@ -78,13 +78,13 @@ Row_reading Read_row(const series::Data_file& file, const series::Data_row& row,
 } // namespace
 
 Series_summary Process_patients(std::istream& in, const std::string& file_name, const Patient_file_options& options,
-                                const series::Case_series& case_series, const analysis::Control_sample& control,
-                                series::Table_writer& table, series::Report_writer* report, std::ostream& err, Progress& progress,
-                                int threads)
+                                const Case_series& case_series, const analysis::Control_sample& control,
+                                Table_writer& table, Report_writer* report, std::ostream& err,
+                                const std::function<void(long, std::uint64_t)>& progress, int threads)
 {
-    series::Data_file file(in, file_name, options.decimal, options.notes ? options.notes : &err);
+    Data_file file(in, file_name, options.decimal, options.notes ? options.notes : &err);
     const Patient_columns columns = Columns_of(file, options);
-    const std::vector<std::string> mirroring_notes = series::Mirroring_report_notes(options.mirrored);
+    const std::vector<std::string> mirroring_notes = Mirroring_report_notes(options.mirrored);
     table.Begin(control, case_series.Test(), case_series.Extras());
 
     Series_summary summary;
@@ -95,13 +95,13 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     // them. The workers read only what the file fixed with its header
     // (names, decimal mark), never what reading on changes.
     struct Row_work {
-        series::Data_row row;
+        Data_row row;
         std::string id;
         std::string id_note; // the id repeats an earlier row's
         std::uint64_t bytes_read = 0;
         std::vector<std::string> notes; // the report's notes, only with reports
         std::optional<int> column;      // where a failed row's reason points
-        series::Patient_outcome outcome;
+        Patient_outcome outcome;
         std::string table_text;
     };
     const bool extras = case_series.Extras().has_value();
@@ -111,7 +111,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
             work.notes.insert(work.notes.end(), mirroring_notes.begin(), mirroring_notes.end());
         }
         const Row_reading reading = Read_row(file, work.row, columns, options.mirrored);
-        series::Patient_outcome& outcome = work.outcome;
+        Patient_outcome& outcome = work.outcome;
         work.column = reading.column;
         if (reading.error.empty()) {
             // With a separator line first; dropped below for the first report.
@@ -120,19 +120,19 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
         } else {
             outcome.error = reading.error;
         }
-        work.table_text = table.Row_text(series::Row_cells(work.id, case_series.Test(), outcome, extras));
+        work.table_text = table.Row_text(Row_cells(work.id, case_series.Test(), outcome, extras));
     };
     const auto deliver = [&](Row_work& work) {
         ++summary.rows;
-        if (!work.id_note.empty()) err << series::Escaped(work.id_note) << '\n';
-        series::Patient_outcome& outcome = work.outcome;
+        if (!work.id_note.empty()) err << Escaped(work.id_note) << '\n';
+        Patient_outcome& outcome = work.outcome;
         if (!outcome.result || !outcome.error.empty()) {
             ++summary.failed;
-            err << series::Escaped(file.Location(work.row, work.column) + ": " + outcome.error) << '\n';
+            err << Escaped(file.Location(work.row, work.column) + ": " + outcome.error) << '\n';
             if (report) report->Add_failed(work.notes, outcome.error);
         } else {
             for (const auto& note : outcome.notes)
-                err << series::Escaped(file.Location(work.row, columns.x) + ": " + note) << '\n';
+                err << Escaped(file.Location(work.row, columns.x) + ": " + note) << '\n';
             if (report) {
                 if (!report->Holds_text() && !outcome.report_lines.empty())
                     outcome.report_lines.erase(outcome.report_lines.begin());
@@ -140,7 +140,7 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
             }
         }
         table.Write_row_text(work.table_text);
-        progress.Update(summary.rows, work.bytes_read);
+        if (progress) progress(summary.rows, work.bytes_read);
     };
     Ordered_pool pool(threads, static_cast<std::size_t>(std::max(threads, 1)) * 4);
     const auto new_batch = [] {
@@ -158,14 +158,14 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
         });
         batch = new_batch();
     };
-    series::Repeated_ids ids;
+    Repeated_ids ids;
     try {
-        series::Data_row row;
+        Data_row row;
         long row_number = 0;
         while (file.Next(row)) {
             ++row_number;
             Row_work& work = batch->emplace_back();
-            work.id = columns.id ? series::Trimmed(file.Cell(row, *columns.id)) : std::to_string(row_number);
+            work.id = columns.id ? Trimmed(file.Cell(row, *columns.id)) : std::to_string(row_number);
             if (columns.id) work.id_note = ids.Note_on(file, row, *columns.id, work.id);
             work.row = std::move(row);
             work.bytes_read = file.Bytes_read();
@@ -180,8 +180,8 @@ Series_summary Process_patients(std::istream& in, const std::string& file_name, 
     if (!batch->empty()) submit();
     pool.Finish();
     table.End();
-    progress.Finish(summary.rows, file.Bytes_read());
+    summary.bytes_read = file.Bytes_read();
     return summary;
 }
 
-} // namespace cli
+} // namespace series
