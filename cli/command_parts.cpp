@@ -157,29 +157,11 @@ CLI::Validator Number_from(double smallest, double largest)
 analysis::Control_summary Summary_of_norms(const std::string& path, const std::vector<std::string>& names)
 {
     std::ifstream in = Open_file(path);
-    series::Named_summary norms;
     try {
-        norms = series::Read_norms(in, path);
+        return series::Summary_of(series::Read_norms(in, path), names, path);
     } catch (const series::Input_error& e) {
         throw Command_error(e.what());
     }
-    // The variables asked for, in their order.
-    std::vector<int> picked;
-    for (const auto& name : names) {
-        const auto index = norms.Index(name);
-        if (!index) throw Command_error(path + ": no variable \"" + name + "\" in the norms");
-        picked.push_back(*index);
-    }
-    analysis::Control_summary s;
-    const int p = static_cast<int>(picked.size());
-    s.n = norms.summary.n;
-    s.correlations = analysis::Matrix(p, p);
-    for (int i = 0; i < p; ++i) {
-        s.means.push_back(norms.summary.means[picked[i]]);
-        s.sds.push_back(norms.summary.sds[picked[i]]);
-        for (int j = 0; j < p; ++j) s.correlations(i, j) = norms.summary.correlations(picked[i], picked[j]);
-    }
-    return s;
 }
 
 Patient_columns_named Patient_columns_of(const std::string& id_column, const std::string& patient_columns,

@@ -118,4 +118,26 @@ Named_summary Read_norms(std::istream& in, const std::string& file_name)
     }
 }
 
+analysis::Control_summary Summary_of(const Named_summary& norms, const std::vector<std::string>& names,
+                                     const std::string& file_name)
+{
+    // The variables asked for, in their order.
+    std::vector<int> picked;
+    for (const auto& name : names) {
+        const auto index = norms.Index(name);
+        if (!index) throw Input_error(file_name + ": no variable \"" + name + "\" in the norms");
+        picked.push_back(*index);
+    }
+    analysis::Control_summary s;
+    const int p = static_cast<int>(picked.size());
+    s.n = norms.summary.n;
+    s.correlations = analysis::Matrix(p, p);
+    for (int i = 0; i < p; ++i) {
+        s.means.push_back(norms.summary.means[picked[i]]);
+        s.sds.push_back(norms.summary.sds[picked[i]]);
+        for (int j = 0; j < p; ++j) s.correlations(i, j) = norms.summary.correlations(picked[i], picked[j]);
+    }
+    return s;
+}
+
 } // namespace series

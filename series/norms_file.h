@@ -32,4 +32,9 @@ struct Named_summary {
 // diagonal or is not positive definite).
 Named_summary Read_norms(std::istream& in, const std::string& file_name);
 
+// The figures of the named variables, in their order. Throws Input_error
+// "FILE: no variable "NAME" in the norms" for a name the norms lack.
+analysis::Control_summary Summary_of(const Named_summary& norms, const std::vector<std::string>& names,
+                                     const std::string& file_name);
+
 } // namespace series
