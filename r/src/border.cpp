@@ -1,8 +1,11 @@
 #include "border.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <regex>
+#include <type_traits>
+#include <variant>
 
 #include "bayesian_tests.h"
 #include "confidence_limits.h"
@@ -134,6 +137,21 @@ Numeric_columns::Numeric_columns(std::vector<std::string> names, R_xlen_t rows) 
 void Numeric_columns::Set(R_xlen_t row, std::size_t first, std::initializer_list<double> values)
 {
     for (const double value : values) columns.at(first++)[row] = value;
+}
+
+void Numeric_columns::Set_cells(R_xlen_t row, const std::vector<std::string>& cell_names,
+                                const std::vector<series::Cell>& cells)
+{
+    for (std::size_t k = 0; k < cells.size() && k < cell_names.size(); ++k) {
+        const auto at = std::find(names.begin(), names.end(), cell_names[k]);
+        if (at == names.end()) continue;
+        std::visit(
+            [&](const auto& value) {
+                using T = std::decay_t<decltype(value)>;
+                if constexpr (std::is_arithmetic_v<T>) columns[at - names.begin()][row] = static_cast<double>(value);
+            },
+            cells[k]);
+    }
 }
 
 std::size_t Numeric_columns::Index(const std::string& name) const

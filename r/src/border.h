@@ -12,6 +12,7 @@
 
 #include "alternative.h"
 #include "analysis_types.h"
+#include "cell.h"
 #include "covariate_model.h"
 
 namespace talvern_r {
@@ -50,6 +51,9 @@ public:
     // Sets the columns from first on to values, in order.
     void Set(R_xlen_t row, std::size_t first, std::initializer_list<double> values);
     std::size_t Index(const std::string& name) const;
+    // The numbers among a library row's cells (names: the library's
+    // columns) into the columns of the same names; others are skipped.
+    void Set_cells(R_xlen_t row, const std::vector<std::string>& names, const std::vector<series::Cell>& cells);
     // The columns by name, with extra columns (logical, text) appended.
     Rcpp::List List(const Rcpp::List& extra = Rcpp::List()) const;
 

@@ -3,20 +3,15 @@
 // others, as talvern-cli power computes them.
 
 #include "border.h"
-#include "power_exact.h"
-#include "power_simulation.h"
-#include "sample_size_search.h"
+#include "power_rows.h"
+#include "test_descriptors.h"
 
 namespace {
 
 analysis::Power_test Test_of(const std::string& name)
 {
-    if (name == "udt") return analysis::Power_test::unstandardized_difference;
-    if (name == "rsdt") return analysis::Power_test::revised_standardized_difference;
-    if (name == "btd") return analysis::Power_test::bayesian_deficit;
-    if (name == "bsdt") return analysis::Power_test::bayesian_standardized_difference;
-    if (name == "btd-cov") return analysis::Power_test::bayesian_covariate_deficit;
-    return analysis::Power_test::deficit;
+    const analysis::Test_descriptor* test = analysis::Test_named(name);
+    return test && test->power ? *test->power : analysis::Power_test::deficit;
 }
 
 } // namespace
@@ -42,39 +37,29 @@ Rcpp::List Power_rows(std::string test, std::string alternative, Rcpp::NumericVe
     q.covariate_r = question[9];
     q.case_covariate = question[10];
     q.alpha = question[11];
+    series::Power_request request;
+    request.question = q;
+    request.ns.assign(ns.begin(), ns.end());
+    if (ns.size() == 0) request.target = target;
+    request.step_gain = step_gain;
+    request.simulation.simulations = static_cast<long>(simulations);
+    request.simulation.draws = draws;
+    request.simulation.seed = talvern_r::Seed_of(seed);
+    request.simulation.threads = threads;
     std::vector<int> sizes;
     std::vector<double> powers, ses;
     bool reached = true;
     try {
         analysis::Check_question(q);
-        if (ns.size() == 0) {
-            const auto search = analysis::Search_sample_size(q, target, step_gain);
-            for (const auto& tried : search.tried) {
-                sizes.push_back(tried.n);
-                powers.push_back(tried.power);
-            }
-            reached = search.stop == analysis::Search_stop::reached;
-        } else if (!analysis::Is_simulated(q.test)) {
-            for (const int n : ns) {
-                talvern_r::Check_interrupt();
-                sizes.push_back(n);
-                powers.push_back(analysis::Exact_power(q, n));
-            }
-        } else {
-            analysis::Simulation_options options;
-            options.simulations = static_cast<long>(simulations);
-            options.draws = draws;
-            options.seed = talvern_r::Seed_of(seed);
-            options.threads = threads;
-            for (const int n : ns) {
-                // Called on this thread between blocks of simulations.
-                const auto simulated =
-                    analysis::Simulate_power(q, n, options, [](long) { talvern_r::Check_interrupt(); });
-                sizes.push_back(n);
-                powers.push_back(simulated.power);
-                ses.push_back(simulated.se);
-            }
+        // Called on this thread between blocks of simulations.
+        const series::Power_table table =
+            series::Compute_power_table(request, [](long, long) { talvern_r::Check_interrupt(); });
+        for (const auto& row : table.rows) {
+            sizes.push_back(row.n);
+            powers.push_back(row.power);
+            if (row.simulated) ses.push_back(row.simulated->se);
         }
+        if (table.search) reached = table.search->stop == analysis::Search_stop::reached;
     } catch (const analysis::EPower_argument_error& e) {
         talvern_r::Stop("", e.what());
     }
