@@ -15,6 +15,7 @@
 #include "input_file.h"
 #include "message_text.h"
 #include "mirroring.h"
+#include "norms_file.h"
 #include "number_grammar.h"
 #include "numbers.h"
 #include "ordered_pool.h"
@@ -186,30 +187,11 @@ std::string Figure_rule(int figure)
     return name + " is not a number";
 }
 
-// A mirrored task's control mean changes sign, and so does the correlation
-// when only one task is mirrored.
-template <class Sample>
-void Mirror_means(Sample& sample, series::Higher_is_worse mirrored)
-{
-    if (mirrored.x) sample.mX = -sample.mX;
-    if (mirrored.y) sample.mY = -sample.mY;
-    if (mirrored.x != mirrored.y) sample.r = -sample.r;
-}
-
 // The two tasks' figures from a norms file, in full precision as from raw
 // scores.
 analysis::Control_sample Norms_sample(const Options& options)
 {
-    const analysis::Control_summary summary = Summary_of_norms(options.norms, Tasks_of(options));
-    analysis::Control_sample sample;
-    sample.mX = summary.means[0];
-    sample.sX = summary.sds[0];
-    sample.mY = summary.means[1];
-    sample.sY = summary.sds[1];
-    sample.r = summary.correlations(0, 1);
-    sample.sample_size = summary.n;
-    sample.n = summary.n;
-    return sample;
+    return series::Two_task_sample(Summary_of_norms(options.norms, Tasks_of(options)));
 }
 
 Control_source Control_of(const Options& options, std::ostream& err)
@@ -217,8 +199,7 @@ Control_source Control_of(const Options& options, std::ostream& err)
     if (options.control)
         return {series::Mirrored(Typed_figures(*options.control), options.higher_is_worse), std::nullopt, "--control"};
     if (!options.norms.empty()) {
-        analysis::Control_sample sample = Norms_sample(options);
-        Mirror_means(sample, options.higher_is_worse);
+        const analysis::Control_sample sample = series::Mirrored(Norms_sample(options), options.higher_is_worse);
         return {series::Texts_of(sample), sample, options.norms};
     }
     Input_file file(options.controls);
@@ -236,8 +217,8 @@ Control_source Control_of(const Options& options, std::ostream& err)
                    sample.x_name + "\" and \"" + sample.y_name + "\"; " + std::to_string(sample.dropped) +
                    (sample.dropped == 1 ? " row" : " rows") + " dropped for a missing value")
         << '\n';
-    Mirror_means(sample, options.higher_is_worse);
-    return {sample.Texts(), sample.Figures(), options.controls};
+    return {series::Mirrored(sample.Texts(), options.higher_is_worse),
+            series::Mirrored(sample.Figures(), options.higher_is_worse), options.controls};
 }
 
 // The paths of the run, checked before anything is read or computed.

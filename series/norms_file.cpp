@@ -140,4 +140,17 @@ analysis::Control_summary Summary_of(const Named_summary& norms, const std::vect
     return s;
 }
 
+analysis::Control_sample Two_task_sample(const analysis::Control_summary& summary)
+{
+    analysis::Control_sample sample;
+    sample.mX = summary.means[0];
+    sample.sX = summary.sds[0];
+    sample.mY = summary.means[1];
+    sample.sY = summary.sds[1];
+    sample.r = summary.correlations(0, 1);
+    sample.sample_size = summary.n;
+    sample.n = summary.n;
+    return sample;
+}
+
 } // namespace series

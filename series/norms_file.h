@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_types.h"
 #include "covariate_model.h"
 
 namespace series {
@@ -34,6 +35,10 @@ Named_summary Read_norms(std::istream& in, const std::string& file_name);
 
 // The figures of the named variables, in their order. Throws Input_error
 // "FILE: no variable "NAME" in the norms" for a name the norms lack.
+// The control sample of a dissociation from the summary of its two tasks
+// (X first), in full precision.
+analysis::Control_sample Two_task_sample(const analysis::Control_summary& summary);
+
 analysis::Control_summary Summary_of(const Named_summary& norms, const std::vector<std::string>& names,
                                      const std::string& file_name);
 
