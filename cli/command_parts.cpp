@@ -3,16 +3,21 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
+#include "bayesian_tests.h"
 #include "case_fold.h"
 #include "csv_reader.h"
 #include "fault_text.h"
 #include "named_columns.h"
 #include "norms_file.h"
 #include "numbers.h"
+#include "ordered_pool.h"
 #include "output_file.h"
 #include "progress.h"
+#include "report_writer.h"
 #include "run_time_errors.h"
 
 namespace cli {
@@ -154,6 +159,51 @@ CLI::Validator Number_from(double smallest, double largest)
         "");
 }
 
+void Add_bayes_options(CLI::App& app, Bayes_texts& texts)
+{
+    auto* bayes = app.add_flag("--bayes", texts.bayes, "Add the Bayesian test (columns b_p ... seed)");
+    app.add_option("--draws", texts.draws,
+                   "Draws of the Bayesian test, 1 to " + std::to_string(analysis::Max_draws) + " (default " +
+                       std::to_string(analysis::Default_draws) + ")")
+        ->type_name("N")
+        ->check(Whole_number_from(1, analysis::Max_draws))
+        ->needs(bayes);
+    app.add_option("--seed", texts.seed, "Seed of the draws (default " + std::to_string(analysis::Default_seed) + ")")
+        ->type_name("N")
+        ->check(Whole_number_from(0, std::numeric_limits<std::uint64_t>::max()))
+        ->needs(bayes);
+}
+
+std::optional<analysis::Draw_options> Draws_of(const Bayes_texts& texts)
+{
+    if (!texts.bayes) return std::nullopt;
+    analysis::Draw_options draws;
+    draws.draws = static_cast<int>(series::Parse_whole_number(texts.draws).value());
+    draws.seed = series::Parse_whole_number(texts.seed).value();
+    return draws;
+}
+
+int Parse_and_run(CLI::App& app, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                  const std::function<void()>& convert, const std::function<int()>& run)
+{
+    try {
+        app.parse(argc, argv);
+        convert();
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return Exit_all_computed;
+    } catch (const CLI::ParseError& e) {
+        err << app.get_name() << ": " << e.what() << "\nRun with --help for the options.\n";
+        return Exit_failure;
+    }
+    try {
+        return run();
+    } catch (const Command_error& e) {
+        err << e.what() << '\n';
+    }
+    return Exit_failure;
+}
+
 analysis::Control_summary Summary_of_norms(const std::string& path, const std::vector<std::string>& names)
 {
     std::ifstream in = Open_file(path);
@@ -192,6 +242,23 @@ Patient_columns_named Patient_columns_of(const std::string& id_column, const std
     return named;
 }
 
+series::Raw_rows Read_control_rows(const std::string& path, const std::vector<std::string>& names,
+                                   std::optional<series::Decimal_mark> decimal, std::ostream& err)
+{
+    std::ifstream in = Open_file(path);
+    series::Raw_rows raw;
+    try {
+        raw = series::Read_raw_rows(in, path, names, nullptr, decimal);
+    } catch (const series::Input_error& e) {
+        throw Command_error(e.what());
+    } catch (const series::Csv_error& e) {
+        throw Command_error(path + ": " + e.what());
+    }
+    err << path << ": " << raw.rows.size() << " controls from the columns " << Joined(names) << "; " << raw.dropped
+        << (raw.dropped == 1 ? " row" : " rows") << " dropped for a missing or non-numeric value\n";
+    return raw;
+}
+
 Covariate_controls Load_covariate_controls(const Control_source_options& source,
                                            const std::vector<std::string>& tasks,
                                            const std::vector<std::string>& covariates, std::ostream& err)
@@ -214,19 +281,7 @@ Covariate_controls Load_covariate_controls(const Control_source_options& source,
         controls.summary = Summary_of_figures(source.control);
     } else if (!source.controls.empty()) {
         where = source.controls;
-        std::ifstream in = Open_file(source.controls);
-        series::Raw_rows raw;
-        try {
-            raw = series::Read_raw_rows(in, source.controls, names, nullptr, source.decimal);
-        } catch (const series::Input_error& e) {
-            throw Command_error(e.what());
-        } catch (const series::Csv_error& e) {
-            throw Command_error(source.controls + ": " + e.what());
-        }
-        err << source.controls << ": " << raw.rows.size() << " controls from the columns " << Joined(names) << "; "
-            << raw.dropped << (raw.dropped == 1 ? " row" : " rows")
-            << " dropped for a missing or non-numeric value\n";
-        controls.summary = analysis::Summary_of_rows(raw.rows);
+        controls.summary = analysis::Summary_of_rows(Read_control_rows(source.controls, names, source.decimal, err).rows);
     } else {
         where = source.norms;
         controls.summary = Summary_of_norms(source.norms, names);
@@ -253,24 +308,39 @@ int Write_patient_table(const Patient_table& table, const series::Row_cells_of& 
 {
     std::ifstream in = Open_file(table.patients);
     Table_output output(table.output, out);
-    const auto writer = series::Make_table_writer(table.format, output.sink);
+    std::optional<Table_output> report_output;
+    std::optional<series::Report_writer> report;
+    if (!table.report.empty()) {
+        report_output.emplace(table.report, out);
+        report.emplace(report_output->sink);
+    }
+    series::Table_options table_options;
+    table_options.csv_style = table.csv_style;
+    const auto writer = series::Make_table_writer(table.format, output.sink, table_options);
     Progress progress(err, env.show_progress, File_size(table.patients));
     std::optional<Progress_ticker> ticker;
     if (table.draws && env.show_progress) {
         progress.Watch(*table.draws);
         ticker.emplace(progress);
     }
+    // Rows computed on the threads asked for, written in file order.
+    Ordered_pool pool(table.threads, static_cast<std::size_t>(std::max(table.threads, 1)) * 4);
+    series::Row_runner runner;
+    runner.submit = [&pool](std::function<series::Row_runner::Step()> work) { pool.Submit(std::move(work)); };
+    runner.finish = [&pool] { pool.Finish(); };
     series::Table_run run;
     try {
         run = series::Write_patient_rows(in, {table.patients, table.names, table.id, table.decimal}, table.columns,
                                          cells, *writer, err,
-                                         [&progress](long rows, std::uint64_t bytes) { progress.Update(rows, bytes); });
+                                         [&progress](long rows, std::uint64_t bytes) { progress.Update(rows, bytes); },
+                                         report ? &*report : nullptr, runner);
         progress.Finish(run.rows, run.bytes_read);
     } catch (const series::Input_error& e) {
         throw Command_error(e.what());
     } catch (const series::Csv_error& e) {
         throw Command_error(table.patients + ": " + e.what());
     }
+    if (report_output) report_output->Commit();
     output.Commit();
     out.flush();
     return run.failed > 0 ? Exit_rows_failed : Exit_all_computed;

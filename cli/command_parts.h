@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include <CLI/CLI.hpp>
 
 #include "covariate_model.h"
+#include "bayesian_tests.h"
 #include "draw_count.h"
 #include "named_columns.h"
 #include "number_grammar.h"
@@ -64,6 +66,22 @@ std::optional<series::Decimal_mark> Decimal_of(const std::string& text);
 CLI::Validator Whole_number_from(std::uint64_t smallest, std::uint64_t largest);
 CLI::Validator Number_from(double smallest, double largest);
 
+// --bayes, --draws and --seed as typed.
+struct Bayes_texts {
+    bool bayes = false;
+    std::string draws = std::to_string(analysis::Default_draws);
+    std::string seed = std::to_string(analysis::Default_seed);
+};
+void Add_bayes_options(CLI::App& app, Bayes_texts& texts);
+// The draws and seed when --bayes is given.
+std::optional<analysis::Draw_options> Draws_of(const Bayes_texts& texts);
+
+// Parses the arguments, calls convert (which may throw CLI's errors for
+// texts it refuses) and then run: help on out, a usage error on err with
+// status 1, and a Command_error of run as its one sentence, status 1.
+int Parse_and_run(CLI::App& app, int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                  const std::function<void()>& convert, const std::function<int()>& run);
+
 // Where the control sample of a covariate analysis comes from, as typed.
 struct Control_source_options {
     std::string control;  // --control MEAN,SD,N (one task, no covariates)
@@ -97,6 +115,11 @@ struct Covariate_controls {
     std::vector<int> covariate_indexes; // into summary, after the tasks
 };
 
+// The controls' complete rows of raw scores in the named columns, with a
+// note on the rows taken and dropped to err. Throws Command_error.
+series::Raw_rows Read_control_rows(const std::string& path, const std::vector<std::string>& names,
+                                   std::optional<series::Decimal_mark> decimal, std::ostream& err);
+
 // Reads and checks the control sample: tasks first, then covariates; a note
 // on the rows taken from raw scores goes to err. Throws Command_error.
 Covariate_controls Load_covariate_controls(const Control_source_options& source,
@@ -119,12 +142,16 @@ struct Patient_table {
     // The draws of the rows' Monte Carlo tests, shown while a row computes;
     // none when the rows draw nothing.
     const analysis::Draw_count* draws = nullptr;
+    series::Csv_style csv_style = series::Csv_style::rfc4180;
+    std::string report; // the reports' file; none when empty
+    int threads = 1;    // rows computed at once
 };
 
 // Writes the table, row by row, with "FILE:LINE:COLUMN: reason" on err for
-// each failed row and the progress on a terminal; the output file appears
-// only when the run succeeds. Returns the exit status; throws Command_error
-// for a failure that ends the run.
+// each failed row and the progress on a terminal; the output file (and the
+// report file) appears only when the run succeeds. Rows computed on several
+// threads are written, noted and reported in file order. Returns the exit
+// status; throws Command_error for a failure that ends the run.
 int Write_patient_table(const Patient_table& table, const series::Row_cells_of& cells, std::ostream& out,
                         std::ostream& err, const Environment& env);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base_rates_command.h"
+#include "change_command.h"
 #include "deficit_command.h"
 #include "dissociation_command.h"
 #include "message_text.h"
@@ -33,6 +34,7 @@ constexpr Subcommand Subcommands[] = {
     {"power", Run_power_command},
     {"base-rates", Run_base_rates_command},
     {"profile", Run_profile_command},
+    {"change", Run_change_command},
 };
 
 std::string Lower(std::string_view word)

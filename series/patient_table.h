@@ -16,6 +16,7 @@
 #include "cell.h"
 #include "row_cells.h"
 #include "number_grammar.h"
+#include "report_writer.h"
 #include "small_matrix.h"
 #include "table.h"
 
@@ -36,6 +37,16 @@ struct Table_columns {
     std::string json_members;
 };
 
+// How the rows are computed: submit takes a row's work, which returns the
+// row's in-order step (its messages, report and table text), and must run
+// the steps in the order of submission; finish runs the steps left. The
+// default runs each row at once; a caller may run the work on its threads.
+struct Row_runner {
+    using Step = std::function<void()>;
+    std::function<void(std::function<Step()> work)> submit;
+    std::function<void()> finish;
+};
+
 struct Table_run {
     long rows = 0;   // patients read
     long failed = 0; // of them, not computed (or computed with empty limits)
@@ -44,11 +55,15 @@ struct Table_run {
 
 // Writes the table, row by row: "FILE:LINE:COLUMN: reason" goes to messages
 // for each failed row and each note, as does the file's encoding line.
-// progress(rows, bytes read) follows each row. Throws Input_error for a file
-// without a usable header or past the reading limits, Csv_error when it
-// cannot be read.
+// progress(rows, bytes read) follows each row; with report, each row's
+// report (a failed row's from cells.failed_report) follows the one before.
+// Whatever the runner, everything is written in file order. Throws
+// Input_error for a file without a usable header or past the reading
+// limits, Csv_error when it cannot be read; the rows read before are
+// written.
 Table_run Write_patient_rows(std::istream& in, const Patient_columns_reading& reading, const Table_columns& columns,
                              const Row_cells_of& cells, Table_writer& writer, std::ostream& messages,
-                             const std::function<void(long, std::uint64_t)>& progress = {});
+                             const std::function<void(long, std::uint64_t)>& progress = {},
+                             Report_writer* report = nullptr, const Row_runner& runner = {});
 
 } // namespace series

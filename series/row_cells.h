@@ -29,6 +29,7 @@ struct Row_note {
 struct Computed_row {
     std::vector<Cell> cells; // the last is the error column
     std::vector<Row_note> notes;
+    std::vector<std::string> report; // its report's lines, when reports are written
 };
 
 struct Row_cells_of {
@@ -38,6 +39,8 @@ struct Row_cells_of {
     std::function<Computed_row(const std::string& id, const analysis::Vector& values)> computed;
     // The cells of a row that failed.
     std::function<std::vector<Cell>(const std::string& id, const std::string& error)> failed;
+    // With reports: the report of a row that failed.
+    std::function<std::vector<std::string>(const std::string& id, const std::string& error)> failed_report;
 };
 
 } // namespace series

@@ -23,25 +23,6 @@ using namespace cli_test;
 
 namespace {
 
-struct Process_result {
-    int status = -1;
-    std::string out, err;
-};
-
-// Runs the program through the shell; prefix goes before it (limits, traps,
-// the environment).
-Process_result Run_binary(const Scratch_folder& folder, const std::string& arguments, const std::string& prefix = "")
-{
-    const std::string out = folder / "stdout", err = folder / "stderr";
-    const std::string command = "cd '" + folder.path.string() + "' && " + prefix + " exec '" TALVERN_CLI "' " +
-                                arguments + " >'" + out + "' 2>'" + err + "'";
-    const int status = std::system(("sh -c \"" + command + "\"").c_str());
-    Process_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read_bytes(out), Read_bytes(err)};
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
-    return result;
-}
-
 TEST(Binary, HelpShowsEveryOptionWithTheExamples)
 {
     Scratch_folder folder;

@@ -2,6 +2,7 @@
 // Running the command-line program in the test process: a scratch folder for
 // its files, and its main logic called with arguments and string streams.
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include "program.h"
 
@@ -73,5 +75,27 @@ inline Run_result Run_cli(std::vector<std::string> args, cli::Environment env = 
     result.err = err.str();
     return result;
 }
+
+#ifdef TALVERN_CLI
+struct Process_result {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the real program through the shell in folder; prefix goes before it
+// (limits, traps, the environment).
+inline Process_result Run_binary(const Scratch_folder& folder, const std::string& arguments,
+                                 const std::string& prefix = "")
+{
+    const std::string out = folder / "stdout", err = folder / "stderr";
+    const std::string command = "cd '" + folder.path.string() + "' && " + prefix + " exec '" TALVERN_CLI "' " +
+                                arguments + " >'" + out + "' 2>'" + err + "'";
+    const int status = std::system(("sh -c \"" + command + "\"").c_str());
+    Process_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read_bytes(out), Read_bytes(err)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return result;
+}
+#endif
 
 } // namespace cli_test

@@ -118,7 +118,7 @@ TEST(Program, AMistypedSubcommandIsNamedAsSuch)
     };
     const std::vector<Case> cases = {
         {"deficits", "talvern-cli: unknown subcommand \"deficits\" (did you mean deficit?); the subcommands are "
-                     "dissociation, deficit, power, base-rates and profile"},
+                     "dissociation, deficit, power, base-rates, profile and change"},
         {"dissociaton", "unknown subcommand \"dissociaton\" (did you mean dissociation?)"},
         {"Power", "unknown subcommand \"Power\" (did you mean power?)"},
         {"def", "unknown subcommand \"def\" (did you mean deficit?)"},
