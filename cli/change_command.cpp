@@ -12,6 +12,7 @@
 #include "command_parts.h"
 #include "numbers.h"
 #include "ordered_pool.h"
+#include "thread_option.h"
 #include "path_check.h"
 
 namespace cli {
@@ -55,7 +56,7 @@ struct Change_command_options {
     series::Table_format format = series::Table_format::csv;
     series::Csv_style csv_style = series::Csv_style::rfc4180;
     std::string output, report;
-    int threads = Ordered_pool::Machine_threads();
+    int threads = series::Ordered_pool::Machine_threads();
 };
 
 Change_command_options Typed(const Texts& t)
@@ -76,7 +77,7 @@ Change_command_options Typed(const Texts& t)
     options.csv_style = t.csv_style == "excel-de" ? series::Csv_style::excel_de : series::Csv_style::rfc4180;
     options.output = t.output;
     options.report = t.report;
-    if (!t.threads.empty()) options.threads = Ordered_pool::Threads_used(series::Parse_whole_number(t.threads).value());
+    if (!t.threads.empty()) options.threads = series::Ordered_pool::Threads_used(series::Parse_whole_number(t.threads).value());
     return options;
 }
 

@@ -324,7 +324,7 @@ int Write_patient_table(const Patient_table& table, const series::Row_cells_of& 
         ticker.emplace(progress);
     }
     // Rows computed on the threads asked for, written in file order.
-    Ordered_pool pool(table.threads, static_cast<std::size_t>(std::max(table.threads, 1)) * 4);
+    series::Ordered_pool pool(table.threads, static_cast<std::size_t>(std::max(table.threads, 1)) * 4);
     series::Row_runner runner;
     runner.submit = [&pool](std::function<series::Row_runner::Step()> work) { pool.Submit(std::move(work)); };
     runner.finish = [&pool] { pool.Finish(); };
