@@ -116,8 +116,9 @@ std::vector<std::string> Change_report_lines(const analysis::Change_controls& co
     lines.insert(lines.end(), {" ", " RELIABLE-CHANGE-INDIZES (z, p zweiseitig):"});
     for (size_t i = 0; i < analysis::All_change_indices.size(); ++i) {
         const analysis::Reliable_change& rci = c.Index(analysis::All_change_indices[i]);
-        lines.push_back(" " + std::string(Index_captions[i]) + ": z = " + n.Fixed(rci.z, 3) +
-                        ", p = " + n.Fixed(rci.p, 5));
+        std::string line = " ";
+        line.append(Index_captions[i]).append(": z = ").append(n.Fixed(rci.z, 3)).append(", p = ").append(n.Fixed(rci.p, 5));
+        lines.push_back(std::move(line));
     }
     if (const auto& b = row.bayes) {
         lines.insert(lines.end(),

@@ -176,8 +176,9 @@ TEST(Change_command, ReportsOnePerRowAndTheSameTableOnAnyThreads)
 {
     Scratch_folder folder;
     std::string patients = "id,t1,t2\n";
-    for (int i = 0; i < 60; ++i) patients += "p" + std::to_string(i) + "," + std::to_string(80 + i) + "," +
-                                             (i == 7 ? std::string("NA") : std::to_string(70 + i)) + "\n";
+    for (int i = 0; i < 60; ++i)
+        patients.append("p").append(std::to_string(i)).append(",").append(std::to_string(80 + i)).append(",")
+            .append(i == 7 ? std::string("NA") : std::to_string(70 + i)).append("\n");
     const auto file = folder.Write("patients.csv", patients);
     const auto one = Run_cli({"change", "--control", Summary, "--threads", "1", "--report", folder / "one.txt",
                               "--bayes", "--draws", "500", file});
