@@ -33,7 +33,7 @@ mkdir -p "$out" "$stage/json"
 # The command line's tables of the examples, and the inputs beside them.
 examples=$repo/examples
 cp "$examples/patients.csv" "$examples/controls.csv" "$examples/covariate_patients.csv" \
-   "$examples/memory_naming_age_norms.json" "$examples"/battery_*.csv "$stage/json/"
+   "$examples/memory_naming_age_norms.json" "$examples"/battery_*.csv "$examples"/retest_*.csv "$stage/json/"
 json() { local name=$1; shift; "$cli" "$@" --format json -o "$stage/json/$name.json"; }
 (
   cd "$stage/json"
@@ -48,6 +48,9 @@ json() { local name=$1; shift; "$cli" "$@" --format json -o "$stage/json/$name.j
     --seed 42 patients.csv
   json dissociation_norms dissociation --norms memory_naming_age_norms.json --tasks memory,naming \
     --covariates age --extras --draws 20000 --seed 3 covariate_patients.csv
+  json change_summary change --control 100,15,106,14,0.8,40 retest_patients.csv
+  json change_raw_bayes change --controls retest_controls.csv --reliability 0.85 --alternative two-sided \
+    --level 0.9 --bayes --draws 20000 --seed 13 retest_patients.csv
   json power_td power --test td --case 70 --mean 100 --sd 15 --n 5,10,20,40
   json power_udt_search power --test udt --case 70,100 --mean 100,100 --sd 15,15 --r .5 --power .8
   json power_rsdt power --test rsdt --case -2,0 --r .5 --n 8:24:8 --simulations 500 --seed 42

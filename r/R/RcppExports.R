@@ -13,6 +13,10 @@
     .Call(`_talvern_Core_seconds_deficit`, mean, sd, n, scores)
 }
 
+.change_rows <- function(figures, raw, t1, t2, alternative, level, reliability, bayes, draws, seed) {
+    .Call(`_talvern_Change_rows`, figures, raw, t1, t2, alternative, level, reliability, bayes, draws, seed)
+}
+
 .summary_of_rows <- function(raw) {
     .Call(`_talvern_Summary_of_rows`, raw)
 }

@@ -133,9 +133,9 @@
 
 # One warning for the patients whose covariates lie outside the controls'
 # (norms: more than 2.5 SD from their mean).
-.warn_extrapolated <- function(count, from_norms, what) {
+.warn_extrapolated <- function(count, from_norms, what, what_lies = "a covariate") {
   if (count == 0) return(invisible())
-  warning(count, if (count == 1) " patient" else " patients", ": a covariate lies ",
+  warning(count, if (count == 1) " patient" else " patients", ": ", what_lies, " lies ",
           if (from_norms) "more than 2.5 SD from the controls' mean" else "outside the controls' range",
           "; ", what, " extrapolated", call. = FALSE)
 }

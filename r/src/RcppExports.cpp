@@ -60,6 +60,26 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// Change_rows
+Rcpp::List Change_rows(Rcpp::Nullable<Rcpp::NumericVector> figures, Rcpp::Nullable<Rcpp::NumericMatrix> raw, Rcpp::NumericVector t1, Rcpp::NumericVector t2, std::string alternative, double level, double reliability, bool bayes, int draws, double seed);
+RcppExport SEXP _talvern_Change_rows(SEXP figuresSEXP, SEXP rawSEXP, SEXP t1SEXP, SEXP t2SEXP, SEXP alternativeSEXP, SEXP levelSEXP, SEXP reliabilitySEXP, SEXP bayesSEXP, SEXP drawsSEXP, SEXP seedSEXP) {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::NumericVector> >::type figures(figuresSEXP);
+    Rcpp::traits::input_parameter< Rcpp::Nullable<Rcpp::NumericMatrix> >::type raw(rawSEXP);
+    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type t1(t1SEXP);
+    Rcpp::traits::input_parameter< Rcpp::NumericVector >::type t2(t2SEXP);
+    Rcpp::traits::input_parameter< std::string >::type alternative(alternativeSEXP);
+    Rcpp::traits::input_parameter< double >::type level(levelSEXP);
+    Rcpp::traits::input_parameter< double >::type reliability(reliabilitySEXP);
+    Rcpp::traits::input_parameter< bool >::type bayes(bayesSEXP);
+    Rcpp::traits::input_parameter< int >::type draws(drawsSEXP);
+    Rcpp::traits::input_parameter< double >::type seed(seedSEXP);
+    rcpp_result_gen = Rcpp::wrap(Change_rows(figures, raw, t1, t2, alternative, level, reliability, bayes, draws, seed));
+    return rcpp_result_gen;
+END_RCPP
+}
 // Summary_of_rows
 Rcpp::List Summary_of_rows(Rcpp::NumericMatrix raw);
 RcppExport SEXP _talvern_Summary_of_rows(SEXP rawSEXP) {
@@ -171,6 +191,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_talvern_Base_rate_rows", (DL_FUNC) &_talvern_Base_rate_rows, 8},
     {"_talvern_Profile_rows", (DL_FUNC) &_talvern_Profile_rows, 8},
     {"_talvern_Core_seconds_deficit", (DL_FUNC) &_talvern_Core_seconds_deficit, 4},
+    {"_talvern_Change_rows", (DL_FUNC) &_talvern_Change_rows, 10},
     {"_talvern_Summary_of_rows", (DL_FUNC) &_talvern_Summary_of_rows, 1},
     {"_talvern_Covariate_dissociation_rows", (DL_FUNC) &_talvern_Covariate_dissociation_rows, 8},
     {"_talvern_Deficit_rows", (DL_FUNC) &_talvern_Deficit_rows, 8},

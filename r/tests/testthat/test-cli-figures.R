@@ -73,3 +73,20 @@ test_that("base_rates() and profile() give the command line's figures", {
   expect_identical(profiles$id, cli$id)
   expect_identical(is.na(profiles$error), is.na(cli$error))
 })
+
+test_that("change() gives the command line's figures", {
+  patients <- read.csv(cli_input("retest_patients.csv"))
+  controls <- read.csv(cli_input("retest_controls.csv"))
+  cases <- list(
+    summary = change(patients$t1, patients$t2, m1 = 100, sd1 = 15, m2 = 106, sd2 = 14, r = 0.8, n = 40,
+                     id = patients$id),
+    raw_bayes = with_warning(change(t2 ~ t1, data = patients, controls = controls, reliability = 0.85,
+                                    alternative = "two.sided", level = 0.9, bayes = TRUE, draws = 20000, seed = 13),
+                             "1 patient: the baseline lies outside the controls' range"))
+  for (name in names(cases)) {
+    cli <- cli_json(paste0("change_", name))$patients
+    expect_same_doubles(cases[[name]], cli)
+    expect_identical(cases[[name]]$id, cli$id)
+    expect_identical(is.na(cases[[name]]$error), is.na(cli$error))
+  }
+})

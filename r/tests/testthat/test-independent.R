@@ -80,3 +80,37 @@ test_that("base_rates() of independent tests is the binomial tail", {
   expect_equal(got$p, pbinom(0:2, 3, 0.1, lower.tail = FALSE), tolerance = 1e-14)
   expect_error(base_rates(matrix(c(1, 2, 2, 1), 2)), "row 1, column 2: no correlation")
 })
+
+test_that("change with raw controls is lm()'s regression of retest on baseline", {
+  set.seed(3)
+  controls <- data.frame(t1 = round(rnorm(25, 50, 10)))
+  controls$t2 <- 5 + 0.9 * controls$t1 + rnorm(25, 0, 4)
+  patients <- data.frame(t1 = c(40, 55, 62), t2 = c(30, 60, 70))
+  got <- change(t2 ~ t1, data = patients, controls = controls)
+  fit <- lm(t2 ~ t1, data = controls)
+  predicted <- predict(fit, newdata = patients, se.fit = TRUE)
+  s <- summary(fit)$sigma
+  t <- (patients$t2 - predicted$fit) / sqrt(s^2 + predicted$se.fit^2)
+  expect_equal(got$slope, rep(unname(coef(fit)[2]), 3), tolerance = 1e-12)
+  expect_equal(got$intercept, rep(unname(coef(fit)[1]), 3), tolerance = 1e-12)
+  expect_equal(got$predicted, unname(predicted$fit), tolerance = 1e-12)
+  expect_equal(got$s, rep(s, 3), tolerance = 1e-12)
+  expect_equal(got$t, unname(t), tolerance = 1e-10)
+  expect_equal(got$p, unname(pt(t, fit$df.residual)), tolerance = p_tolerance)
+  # The figures' route: the same test from the summary figures.
+  by_figures <- change(patients$t1, patients$t2, m1 = mean(controls$t1), sd1 = sd(controls$t1),
+                       m2 = mean(controls$t2), sd2 = sd(controls$t2), r = cor(controls$t1, controls$t2), n = 25)
+  expect_equal(by_figures$t, got$t, tolerance = 1e-12)
+})
+
+test_that("change() refuses a control sample in a sentence and a patient's gap in its row", {
+  expect_error(change(90, 80, m1 = 100, sd1 = 15, m2 = 100, sd2 = 15, r = 0.5, n = 3), "at least 4 controls")
+  expect_error(change(90, 80, m1 = 100, sd1 = 0, m2 = 100, sd2 = 15, r = 0.5, n = 30), "sd1 must be positive")
+  expect_error(change(90, 80, m1 = 100, sd1 = 15, m2 = 100, sd2 = 15, r = 1, n = 30), "r must lie")
+  expect_error(change(90, 80, m1 = 100, sd1 = 15, m2 = 100, sd2 = 15, r = 0.5, n = 30, reliability = 1.5),
+               "reliability must lie")
+  got <- change(c(90, NA), c(80, 80), m1 = 100, sd1 = 15, m2 = 100, sd2 = 15, r = 0.5, n = 30)
+  expect_true(is.na(got$error[1]))
+  expect_match(got$error[2], "t1 is not finite")
+  expect_true(is.na(got$t[2]))
+})
