@@ -1,19 +1,17 @@
 #include "change_command.h"
 
 #include <cmath>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
-#include "bayesian_tests.h"
 #include "change_report.h"
 #include "change_rows.h"
-#include "test_descriptors.h"
 #include "command_parts.h"
 #include "numbers.h"
 #include "ordered_pool.h"
-#include "thread_option.h"
 #include "path_check.h"
+#include "test_descriptors.h"
+#include "thread_option.h"
 
 namespace cli {
 
@@ -257,7 +255,7 @@ int Run_change_command(int argc, const char* const* argv, std::ostream& out, std
     app.add_option("--reliability", t.reliability,
                    "Reliability of the reliable-change indices, between 0 and 1 (default: the controls' r)")
         ->type_name("REL")
-        ->check(Number_from(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max()));
+        ->check(Number_from(0, 1));
     app.add_option("--alternative", t.alternative, "less (default: a decline), greater (a gain; or where higher "
                                                    "is worse) or two-sided")
         ->type_name("ALTERNATIVE")

@@ -201,3 +201,20 @@ TEST(Change_command, ReportsOnePerRowAndTheSameTableOnAnyThreads)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Change_command, ALongBayesianRowShowsItsDrawsOnATerminal)
+{
+    Scratch_folder folder;
+    cli::Environment terminal;
+    terminal.show_progress = true;
+    const auto run = Run_cli({"change", "--control", Summary, "--bayes", "--draws", "10000000",
+                              folder.Write("patients.csv", "id,t1,t2\na,95,80\n")},
+                             terminal);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("tests under way"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("% drawn"), std::string::npos) << run.err;
+}
+
+} // namespace
