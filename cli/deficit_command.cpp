@@ -5,6 +5,7 @@
 #include "bayesian_tests.h"
 #include "command_parts.h"
 #include "deficit_rows.h"
+#include "deficit_wording.h"
 #include "numbers.h"
 #include "path_check.h"
 #include "table_members.h"
@@ -37,7 +38,8 @@ struct Texts {
     std::string patients, control, controls, norms, task = "x", covariates, alternative = "less", level = "0.95";
     std::string format = "csv", output;
     std::string decimal, id_column, patient_columns;
-    bool bayes = false;
+    bool bayes = false, sentences = false;
+    std::string labels, language;
     std::string draws = std::to_string(analysis::Default_draws);
     std::string seed = std::to_string(analysis::Default_seed);
 };
@@ -50,6 +52,7 @@ struct Deficit_options {
     series::Deficit_options table;
     series::Table_format format = series::Table_format::csv;
     std::string output;
+    series::Deficit_wording wording;
 };
 
 Deficit_options Typed(const Texts& t)
@@ -72,6 +75,10 @@ Deficit_options Typed(const Texts& t)
     }
     options.format = t.format == "json" ? series::Table_format::json : series::Table_format::csv;
     options.output = t.output;
+    options.wording.sentences = t.sentences;
+    if (!t.labels.empty())
+        options.wording.labels = t.labels == "de" ? series::Percentile_scheme::de : series::Percentile_scheme::aacn;
+    if (t.language == "de") options.wording.language = series::Language::de;
     return options;
 }
 
@@ -87,7 +94,8 @@ int Run(const Deficit_options& options, std::ostream& out, std::ostream& err, co
     table.names = options.patient_columns.variables;
     table.id = options.patient_columns.id;
     table.decimal = options.source.decimal;
-    table.columns = {series::Deficit_columns(rows.bayes.has_value()), series::Deficit_json_members(rows, model.n)};
+    const auto columns = series::Deficit_columns(rows.bayes.has_value());
+    table.columns = {series::Worded_deficit_columns(columns, options.wording), series::Deficit_json_members(rows, model.n)};
     table.format = options.format;
     table.output = options.output;
     analysis::Draw_count draw_count;
@@ -102,7 +110,8 @@ int Run(const Deficit_options& options, std::ostream& out, std::ostream& err, co
     cells.failed = [&](const std::string& id, const std::string& error) {
         return series::Deficit_failed_row(id, rows, error);
     };
-    return Write_patient_table(table, cells, out, err, env);
+    return Write_patient_table(table, series::Worded_deficit_cells(cells, columns, options.wording, rows, model), out,
+                               err, env);
 }
 
 } // namespace
@@ -159,11 +168,21 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
         ->type_name("N")
         ->check(Whole_number_from(0, std::numeric_limits<std::uint64_t>::max()))
         ->needs(bayes);
+    app.add_flag("--sentences", t.sentences, "Add a sentence for a report per row (column sentence)");
+    auto* labels = app.add_option("--labels", t.labels, "Add a label for pct (column label): aacn (exceptionally low "
+                                                        "... exceptionally high) or de (PR bands)")
+                       ->type_name("SCHEME")
+                       ->check(CLI::IsMember({"aacn", "de"}));
+    app.add_option("--language", t.language, "Language of the sentence and the label: en (default) or de")
+        ->type_name("LANGUAGE")
+        ->check(CLI::IsMember({"en", "de"}));
     Deficit_options options;
     try {
         app.parse(argc, argv);
         if (t.control.empty() && t.controls.empty() && t.norms.empty())
             throw CLI::RequiredError("--control, --controls or --norms");
+        if (!t.language.empty() && !t.sentences && labels->count() == 0)
+            throw CLI::ValidationError("--language", "needs --sentences or --labels");
         Check_inputs_and_outputs({{t.patients, "the patients file"}, {t.controls, "the controls file"},
                                   {t.norms, "the norms file"}},
                                  {{t.output.empty() ? "-" : t.output, "-o", "the table"}});
