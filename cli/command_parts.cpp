@@ -264,16 +264,12 @@ Covariate_controls Load_covariate_controls(const Control_source_options& source,
                                            const std::vector<std::string>& covariates, std::ostream& err)
 {
     Covariate_controls controls;
-    controls.tasks = tasks;
-    controls.covariates = covariates;
-    std::vector<std::string> names = tasks;
-    names.insert(names.end(), covariates.begin(), covariates.end());
-    for (size_t i = 0; i < names.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (series::Case_folded(names[i]) == series::Case_folded(names[j]))
-                throw Command_error("the variable \"" + names[i] + "\" is named twice among the tasks and covariates");
-    for (size_t i = 0; i < covariates.size(); ++i)
-        controls.covariate_indexes.push_back(static_cast<int>(tasks.size() + i));
+    try {
+        controls = series::Covariate_layout(tasks, covariates);
+    } catch (const series::Variable_named_twice& e) {
+        throw Command_error(e.what());
+    }
+    const std::vector<std::string> names = controls.Variables();
 
     std::string where;
     if (!source.control.empty()) {

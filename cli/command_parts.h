@@ -16,6 +16,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "covariate_controls.h"
 #include "covariate_model.h"
 #include "bayesian_tests.h"
 #include "draw_count.h"
@@ -107,13 +108,7 @@ struct Patient_columns_named {
 Patient_columns_named Patient_columns_of(const std::string& id_column, const std::string& patient_columns,
                                          const std::vector<std::string>& variables, const std::string& what);
 
-// The control sample over the tasks and then the covariates, in that order.
-struct Covariate_controls {
-    analysis::Control_summary summary;
-    std::vector<std::string> tasks;
-    std::vector<std::string> covariates;
-    std::vector<int> covariate_indexes; // into summary, after the tasks
-};
+using series::Covariate_controls;
 
 // The controls' complete rows of raw scores in the named columns, with a
 // note on the rows taken and dropped to err. Throws Command_error.

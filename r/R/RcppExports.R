@@ -41,6 +41,10 @@
     .Call(`_talvern_Power_rows`, test, alternative, question, ns, target, step_gain, simulations, draws, seed, threads)
 }
 
+.power_tests <- function() {
+    .Call(`_talvern_Power_tests`)
+}
+
 .power_traits <- function(test) {
     .Call(`_talvern_Power_traits`, test)
 }

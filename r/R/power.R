@@ -1,12 +1,10 @@
 # Power and sample size of the single-case tests (man/power.Rd).
 
-# The tests by the command line's names; their traits come from the core.
-.power_test_names <- c("td", "udt", "rsdt", "btd", "bsdt", "btd-cov")
-
+# The tests by the command line's names and their traits come from the core.
 power <- function(test, case, mean = 0, sd = 1, r = NULL, n = NULL, target = NULL, alternative = NULL,
                   alpha = 0.05, covariate = c(0, 1), covariate_r = NULL, case_covariate = NULL,
                   step_gain = 0.005, simulations = 10000, draws = 1000, seed = NULL, threads = 1) {
-  test <- match.arg(test, .power_test_names)
+  test <- match.arg(test, .power_tests())
   traits <- .power_traits(test)
   tasks <- if (traits$two_tasks) 2L else 1L
   figures <- function(v, name, default) {
@@ -34,9 +32,7 @@ power <- function(test, case, mean = 0, sd = 1, r = NULL, n = NULL, target = NUL
     if (any(n < traits$smallest_n)) .stop("n: this test needs at least ", traits$smallest_n, " controls")
   }
   if (!is.null(target) && !(.number(target, "target") > 0 && target < 1)) .stop("target must lie between 0 and 1")
-  alternative <- if (is.null(alternative)) {
-    if (traits$two_tasks) "two.sided" else "less"
-  } else .alternative_of(alternative)
+  alternative <- if (is.null(alternative)) traits$alternative else .alternative_of(alternative)
   alpha <- .number(alpha, "alpha")
   simulations <- .whole(simulations, "simulations", 1, 1e7)
   draws <- .whole(draws, "draws", 1, 1e7)

@@ -175,6 +175,16 @@ BEGIN_RCPP
     return rcpp_result_gen;
 END_RCPP
 }
+// Power_tests
+std::vector<std::string> Power_tests();
+RcppExport SEXP _talvern_Power_tests() {
+BEGIN_RCPP
+    Rcpp::RObject rcpp_result_gen;
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    rcpp_result_gen = Rcpp::wrap(Power_tests());
+    return rcpp_result_gen;
+END_RCPP
+}
 // Power_traits
 Rcpp::List Power_traits(std::string test);
 RcppExport SEXP _talvern_Power_traits(SEXP testSEXP) {
@@ -198,6 +208,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_talvern_Extras_columns", (DL_FUNC) &_talvern_Extras_columns, 0},
     {"_talvern_Dissociation_rows", (DL_FUNC) &_talvern_Dissociation_rows, 8},
     {"_talvern_Power_rows", (DL_FUNC) &_talvern_Power_rows, 10},
+    {"_talvern_Power_tests", (DL_FUNC) &_talvern_Power_tests, 0},
     {"_talvern_Power_traits", (DL_FUNC) &_talvern_Power_traits, 1},
     {NULL, NULL, 0}
 };

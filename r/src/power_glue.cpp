@@ -68,12 +68,24 @@ Rcpp::List Power_rows(std::string test, std::string alternative, Rcpp::NumericVe
                               Rcpp::Named("reached") = reached);
 }
 
+// The tests power() knows, by the command line's names, from the core's
+// table of the tests.
+// [[Rcpp::export(.power_tests)]]
+std::vector<std::string> Power_tests()
+{
+    return analysis::Test_names([](const analysis::Test_descriptor& test) { return test.power.has_value(); });
+}
+
 // The traits of a test the R side checks its arguments by, from the core.
 // [[Rcpp::export(.power_traits)]]
 Rcpp::List Power_traits(std::string test)
 {
     const analysis::Power_test t = Test_of(test);
+    const analysis::Alternative alternative = analysis::Descriptor_of(t).default_alternative;
     return Rcpp::List::create(Rcpp::Named("two_tasks") = analysis::Is_two_task(t),
+                              Rcpp::Named("alternative") = alternative == analysis::Alternative::two_sided
+                                                               ? std::string("two.sided")
+                                                               : analysis::Name_of(alternative),
                               Rcpp::Named("covariate") = analysis::Has_covariate(t),
                               Rcpp::Named("simulated") = analysis::Is_simulated(t),
                               Rcpp::Named("smallest_n") = analysis::Smallest_n(t));
