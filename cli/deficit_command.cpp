@@ -147,7 +147,7 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
     app.add_option("--alternative", t.alternative, "less (default: a deficit is a low score), greater (where "
                                                    "higher is worse) or two-sided")
         ->type_name("ALTERNATIVE")
-        ->check(CLI::IsMember({"less", "greater", "two-sided"}));
+        ->check(CLI::IsMember(analysis::Alternative_names()));
     app.add_option("--level", t.level, "Level of the intervals, 0.5 to 0.999 (default 0.95)")
         ->type_name("LEVEL")
         ->check(Number_from(0.5, 0.999));
