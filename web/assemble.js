@@ -11,11 +11,13 @@ const page = (name) => fs.readFileSync(path.join(__dirname, 'page', name), 'utf8
 // Inside a script element nothing may close it early.
 const scriptText = (text) => text.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
 
+// The method forms: their shared part first, then one file each.
+const Method_forms = ['method_forms.js', 'change_picture.js', 'change_form.js', 'base_rates_form.js', 'profile_form.js'];
 const pieces = {
   '/*@STYLE@*/': page('style.css'),
   '/*@MODULE@*/': scriptText(fs.readFileSync(moduleFile, 'utf8')),
   '/*@WORKER@*/': scriptText(page('worker.js')),
-  '/*@APP@*/': scriptText(page('picture.js') + '\n' + page('app.js')),
+  '/*@APP@*/': scriptText(['picture.js', ...Method_forms, 'app.js'].map(page).join('\n')),
 };
 let html = page('talvern.html');
 for (const [marker, text] of Object.entries(pieces)) {

@@ -867,6 +867,9 @@
   Talvern_module().then((loaded) => {
     module = loaded;
     buildWorksheet();
+    // The method forms build their controls and run areas first.
+    const shared = { separator, newWorker, workers, finishJob, formStatus, download };
+    for (const build of Method_forms.builders) build(shared);
     document.querySelectorAll('.run').forEach(buildRunArea);
     buildSeries();
     buildDeficit();

@@ -11,6 +11,12 @@ self.onmessage = async (message) => {
   try {
     const module = await Talvern_module();
     module.FS.mkdirTree('/series');
+    // A method form calls its binding with a typed request instead.
+    if (message.data.call) {
+      const answer = module[message.data.call](message.data.request, (done) => self.postMessage({ type: 'progress', rows: done }));
+      self.postMessage({ type: 'done', answer });
+      return;
+    }
     for (const [name, bytes] of Object.entries(files)) module.FS.writeFile('/series/' + name, bytes);
     const run = module.runCli(args, separator, (rows) => self.postMessage({ type: 'progress', rows }));
     const written = {};

@@ -11,7 +11,9 @@ Environment: TALVERN_PAGE (build/web/talvern.html), GOLDEN_DIR, TALVERN_CLI
 (the native talvern-cli), TALVERN_TEST_DATA (this folder).
 """
 
+import csv
 import functools
+import io
 import http.server
 import json
 import os
@@ -778,6 +780,214 @@ class Page_test(unittest.TestCase):
         self.assertIn("„In Test X bedeuten hohe Werte schlechtere Leistung (Zeiten, Fehler)“", driver.find_element(By.ID, "seriesStatus").text)
         self.assertEqual(driver.switch_to.active_element.get_attribute("id"), "seriesWorseX")
         self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#seriesDownloads button"), [])
+
+    # ------------------------------------------------------------ the method forms
+
+    def note(self, id):
+        return self.driver.find_element(By.ID, id + "-note").text
+
+    def run_method(self, prefix, timeout=300):
+        """Runs a method form and waits for its outcome: a download, or a
+        refusal's status."""
+        driver = self.driver
+        driver.find_element(By.ID, prefix + "Run").click()
+        WebDriverWait(driver, timeout).until(
+            lambda d: d.find_element(By.ID, prefix + "Run").is_enabled()
+            and d.find_element(By.ID, prefix + "Status").text not in ("", "Wird berechnet …")
+            or d.find_elements(By.CSS_SELECTOR, f"#{prefix}Downloads button"))
+
+    def download_method_table(self, prefix, name):
+        (Path(self.downloads) / name).unlink(missing_ok=True)
+        self.driver.find_element(By.CSS_SELECTOR, f"#{prefix}Downloads button").click()
+        table = self.wait_for_download(name).decode()
+        (Path(self.downloads) / name).unlink()
+        return list(csv.DictReader(io.StringIO(table)))
+
+    def cells(self, result_id):
+        return [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, "td")]
+                for row in self.driver.find_elements(By.CSS_SELECTOR, f"#{result_id} table tbody tr")]
+
+    def test_change_form_gives_the_reference_figures(self):
+        """One patient typed in against six figures (the analysis tests'
+        reference case "practice effect, decline", the form's defaults): the
+        table as the reports round it, the indices, the picture, and the
+        table to download with every digit."""
+        self.open_page()
+        self.run_method("change")
+        rows = self.cells("changeResult")
+        self.assertEqual(rows[0], ["1", "48,00", "41,00", "53,350", "-1,654", "38", "0,05317",
+                                   "5,317133% (1,532986% bis 11,900590%)", "4,822312%", "-1,676 (-2,161 bis -1,180)"])
+        # The seven indices: the plain one and the sample regression's.
+        self.assertEqual(rows[1], ["ohne Übungseffekt", "-0,990", "0,32220"])
+        self.assertEqual(rows[7], ["Regression, Stichprobe", "-1,676", "0,09384"])
+        picture = self.driver.find_element(By.CSS_SELECTOR, "#changeResult svg")
+        self.assertEqual(len(picture.find_elements(By.CSS_SELECTOR, ".patient")), 1)
+        self.assertEqual(len(picture.find_elements(By.CSS_SELECTOR, ".band")), 1)
+        table = self.download_method_table("change", "veraenderung.csv")
+        self.assertAlmostEqual(float(table[0]["t"]), -1.6541147390155173, delta=1e-12)
+        self.assertAlmostEqual(float(table[0]["pct_hi"]), 11.900589920865206, delta=1e-4)
+        self.assertAlmostEqual(float(table[0]["rci_practice_z"]), -1.697056274847714, delta=1e-12)
+
+    def test_change_form_reads_raw_controls_and_a_patients_file(self):
+        """German Excel files (semicolons, decimal commas, Windows-1252):
+        the controls' least-squares regression, computed here on its own,
+        gives each patient's t; a patient without a retest keeps its row."""
+        work = Path(tempfile.mkdtemp(prefix="talvern-change-"))
+        try:
+            controls = [(40 + (7 * i) % 23 + 0.5, 45 + (7 * i) % 23 * 0.8 + (5 * i) % 11) for i in range(30)]
+            (work / "kontrollen.csv").write_bytes(
+                ("Nr;Test;Retest\r\n" + "".join(f"{i};{str(b).replace('.', ',')};{str(r).replace('.', ',')}\r\n"
+                                              for i, (b, r) in enumerate(controls))).encode("cp1252"))
+            patients = [("Müller", 50.0, 40.5), ("Schäfer", 61.0, 70.0), ("Ohne", 55.0, None)]
+            (work / "patienten.csv").write_bytes(
+                ("id;Test;Retest\r\n" + "".join(f"{n};{str(b).replace('.', ',')};{'' if r is None else str(r).replace('.', ',')}\r\n"
+                                              for n, b, r in patients)).encode("cp1252"))
+            self.open_page()
+            driver = self.driver
+            driver.find_element(By.ID, "changeRaw").click()
+            driver.find_element(By.ID, "changeControlsFile").send_keys(str(work / "kontrollen.csv"))
+            driver.find_element(By.ID, "changeMany").click()
+            driver.find_element(By.ID, "changePatientsFile").send_keys(str(work / "patienten.csv"))
+            self.fill({"changeColumns": "Test,Retest"})
+            self.run_method("change")
+            table = self.download_method_table("change", "patienten-veraenderung.csv")
+            n = len(controls)
+            m1 = sum(b for b, _ in controls) / n
+            m2 = sum(r for _, r in controls) / n
+            sxx = sum((b - m1) ** 2 for b, _ in controls)
+            sxy = sum((b - m1) * (r - m2) for b, r in controls)
+            slope = sxy / sxx
+            residual = sum((r - m2 - slope * (b - m1)) ** 2 for b, r in controls)
+            s_yx = (residual / (n - 2)) ** 0.5
+            self.assertEqual([row["id"] for row in table], ["Müller", "Schäfer", "Ohne"])
+            for (name, b, r), row in zip(patients[:2], table):
+                t = (r - m2 - slope * (b - m1)) / (s_yx * (1 + 1 / n + (b - m1) ** 2 / sxx) ** 0.5)
+                self.assertAlmostEqual(float(row["t"]), t, delta=1e-10, msg=name)
+            self.assertEqual(table[2]["t"], "")
+            self.assertNotEqual(table[2]["error"], "")
+            self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, "#changeResult svg .control")), n)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    def test_method_forms_refuse_with_the_reason_beside_the_field(self):
+        cases = [
+            # name, fields, radios to click, the field marked, words of its note
+            ("change: r out of range", {"changeR": "1,5"}, [], "changeR", "zwischen -1 und 1"),
+            ("change: no number", {"changeSd1": "zehn"}, [], "changeSd1", "keine Zahl"),
+            ("change: sd of 0", {"changeSd2": "0"}, [], "changeSd2", "größer als 0"),
+            ("change: level", {"changeLevel": "0,3"}, [], "changeLevel", "0,5 und 0,999"),
+            ("base rates: not symmetric", {"baseRatesMatrix": "1;0,5\n0,4;1"}, [], "baseRatesMatrix", "symmetrisch"),
+            ("base rates: a cell", {"baseRatesMatrix": "1;0,5\n0,5;x"}, [], "baseRatesMatrix", "„x“"),
+            ("base rates: cut", {"baseRatesMatrix": "1;0,5\n0,5;1", "baseRatesCut": "100"}, [], "baseRatesCut", "zwischen 0 und 100"),
+            ("profile: n not above k", {"profileLambda": "1", "profileK": "4", "profileIndexN": "4"}, ["profileIndex"],
+             "profileIndexN", "mehr Personen als Tests"),
+            ("profile: list lengths", {"profileMeans": "100; 100", "profileSds": "15; 15; 15", "profileN": "20",
+                                       "profileMatrix": "1;0,5\n0,5;1", "profileScores": "70; 100"}, ["profileSummary"],
+             "profileSds", "3 Angaben, aber 2"),
+        ]
+        driver = self.driver
+        for name, values, radios, marked, words in cases:
+            with self.subTest(name):
+                self.open_page()
+                for radio in radios:
+                    driver.find_element(By.ID, radio).click()
+                self.fill(values)
+                prefix = next(p for p in ("baseRates", "change", "profile") if marked.startswith(p))
+                # Enter in a field computes (in the matrix it starts a line).
+                if marked == "baseRatesMatrix":
+                    driver.find_element(By.ID, prefix + "Run").click()
+                else:
+                    driver.find_element(By.ID, marked).send_keys(Keys.ENTER)
+                WebDriverWait(driver, 60).until(lambda d: self.note(marked) != "")
+                self.assertIn(words, self.note(marked))
+                self.assertEqual(driver.find_element(By.ID, marked).get_attribute("aria-invalid"), "true")
+                self.assertEqual(driver.find_elements(By.CSS_SELECTOR, f"#{prefix}Downloads button"), [])
+
+    def test_base_rates_form_gives_the_reference_rates(self):
+        """Independent tests are the binomial tail, exactly; one common
+        factor (the analysis tests' reference, k = 6, r = 0.3, z below -1.5)
+        is simulated and lies within four standard errors."""
+        identity = "\n".join(";".join("1" if i == j else "0" for j in range(3)) for i in range(3))
+        factor = ";Test 1;Test 2;Test 3;Test 4;Test 5;Test 6\n" + "\n".join(
+            f"Test {i + 1};" + ";".join("1" if i == j else "0,3" for j in range(6)) for i in range(6))
+        reference = [0.2784908313, 0.08632772147, 0.02662139822, 0.007471522035, 0.001695041984, 0.0002366925805]
+        self.open_page()
+        driver = self.driver
+        self.fill({"baseRatesMatrix": identity})
+        self.run_method("baseRates")
+        table = self.download_method_table("baseRates", "grundraten.csv")
+        for row, expected in zip(table, [1 - 0.95 ** 3, 3 * 0.05 ** 2 * 0.95 + 0.05 ** 3, 0.05 ** 3]):
+            self.assertAlmostEqual(float(row["p"]), expected, delta=1e-13)
+        self.assertEqual(self.cells("baseRatesResult")[0], ["1", "0,14263", "14,263%", "–"])
+        self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, "#baseRatesChart .bar")), 3)
+        self.fill({"baseRatesMatrix": factor, "baseRatesCut": "-1,5", "baseRatesSimulations": "200000"})
+        Select(driver.find_element(By.ID, "baseRatesCutKind")).select_by_value("z")
+        self.run_method("baseRates")
+        table = self.download_method_table("baseRates", "grundraten.csv")
+        self.assertEqual([int(row["count_at_least"]) for row in table], [1, 2, 3, 4, 5, 6])
+        for row, expected in zip(table, reference):
+            self.assertLessEqual(abs(float(row["p"]) - expected), 4 * (expected * (1 - expected) / 200000) ** 0.5 + 1e-12)
+
+    def test_base_rates_template_and_cancel(self):
+        self.open_page()
+        driver = self.driver
+        (Path(self.downloads) / "korrelationen-3-tests.csv").unlink(missing_ok=True)
+        self.fill({"baseRatesK": "3"})
+        driver.find_element(By.ID, "baseRatesTemplate").click()
+        template = self.wait_for_download("korrelationen-3-tests.csv").decode("utf-8-sig")
+        self.assertEqual(template, ";Test 1;Test 2;Test 3\r\nTest 1;1;;\r\nTest 2;;1;\r\nTest 3;;;1\r\n")
+        # Twenty tests of one factor and 10^8 draws last far longer than the click.
+        factor = "\n".join(";".join("1" if i == j else "0,4" for j in range(20)) for i in range(20))
+        self.fill({"baseRatesMatrix": factor, "baseRatesSimulations": "100000000"})
+        driver.find_element(By.ID, "baseRatesRun").click()
+        WebDriverWait(driver, 60).until(
+            lambda d: float(d.find_element(By.ID, "baseRatesProgress").get_attribute("value") or 0) > 0)
+        driver.find_element(By.ID, "baseRatesCancel").click()
+        self.assertEqual(driver.find_element(By.ID, "baseRatesStatus").text, "Abgebrochen; nichts wurde geschrieben.")
+        self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#baseRatesDownloads button"), [])
+        self.assertEqual(driver.find_elements(By.CSS_SELECTOR, "#baseRatesResult table"), [])
+        self.assertTrue(driver.find_element(By.ID, "baseRatesRun").is_enabled())
+
+    def profile_figures(self):
+        return {row[0]: row[1:] for row in self.cells("profileResult")}
+
+    def test_profile_form_gives_the_reference_figures(self):
+        """The index alone (the analysis tests' reference lambda 0.4, k 4,
+        n 24); then two tests from their figures: the index computed here,
+        the same percentages as the index route, and the abnormal count's
+        base rate against the bivariate normal integrated here."""
+        self.open_page()
+        driver = self.driver
+        driver.find_element(By.ID, "profileIndex").click()
+        self.fill({"profileLambda": "0,4", "profileK": "4", "profileIndexN": "24"})
+        self.run_method("profile")
+        figures = self.profile_figures()
+        self.assertEqual(figures["Hotellings T²"][0], "0,384")
+        self.assertEqual(figures["p (F)"][0], "0,98656")
+        self.assertEqual(figures["p_D"][0], "99,490413%")
+        self.assertIn("(95%-Intervall 92,612406% bis 100,000000%)", figures["p_D"][1])
+        self.assertEqual(figures["p_MD"][0], "97,418987%")
+        self.assertNotIn("Auffällige Werte", figures)
+        # z = (-2, 0), r = 0.5: lambda = 4 / 0.75.
+        self.fill({"profileLambda": repr(4 / 0.75).replace(".", ","), "profileK": "2", "profileIndexN": "20"})
+        self.run_method("profile")
+        by_index = self.profile_figures()
+        driver.find_element(By.ID, "profileSummary").click()
+        self.fill({"profileMeans": "100; 100", "profileSds": "15; 15", "profileN": "20", "profileMatrix": "1;0,5\n0,5;1",
+                   "profileScores": "70; 100", "profileSimulations": "200000"})
+        self.run_method("profile")
+        figures = self.profile_figures()
+        self.assertEqual(figures["Mahalanobis-Index"][0], "5,333")
+        for name in ["p (F)", "p (Chi-Quadrat)", "p_D", "p_MD"]:
+            self.assertEqual(figures[name], by_index[name], name)
+        self.assertEqual(figures["Auffällige Werte"][0], "1")
+        cut, rho = NormalDist().inv_cdf(0.05), 0.5
+        steps = 20000
+        both = sum(NormalDist().pdf(x) * NormalDist().cdf((cut - rho * x) / (1 - rho ** 2) ** 0.5) * (12 / steps)
+                   for x in (cut - 12 + (i + 0.5) * 12 / steps for i in range(steps)))
+        at_least_one = 2 * 0.05 - both
+        shown = float(figures["Grundrate"][0].rstrip("%").replace(",", ".")) / 100
+        self.assertLessEqual(abs(shown - at_least_one), 4 * (at_least_one * (1 - at_least_one) / 200000) ** 0.5 + 1e-6)
 
     def test_forms_are_labelled_and_fit_small_screens(self):
         self.open_page()
