@@ -86,7 +86,7 @@ Extended Poisson_ladder_sum(Extended mu, const Tails& at_mode, bool rising, Step
     }
     // Rounding in the weights (their logarithms are large for large mu) can
     // carry a sum near 1 a little past it.
-    return std::min(sum, 1.0_ext);
+    return std::min<Extended>(sum, 1); // no literal here: clang 14 leaves a consteval call in a template unevaluated
 }
 
 // Σ_j p_j h_j for positive terms with h_(j+1) = h_j ratio(j), where the

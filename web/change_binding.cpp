@@ -207,7 +207,9 @@ Patient_row Row_of(const std::string& id, const Controls& controls, const analys
     row.figures.set("id", id);
     row.figures.set("baseline", patient.baseline);
     row.figures.set("retest", patient.retest);
-    Change_row typed{id, patient};
+    Change_row typed;
+    typed.id = id;
+    typed.patient = patient;
     try {
         typed.exact = controls.raw.empty() ? analysis::Change_test(controls.figures, patient, request.options)
                                            : analysis::Change_test(controls.raw, patient, request.options);
@@ -278,7 +280,10 @@ val Change_rows(const val& request, val progress)
                 Patient_row row;
                 row.figures.set("id", file.Id());
                 row.figures.set("error", reason);
-                row.cells = Change_cells({file.Id(), {}, {}, {}, {}, reason}, typed.bayes);
+                Change_row unread;
+                unread.id = file.Id();
+                unread.error = reason;
+                row.cells = Change_cells(unread, typed.bayes);
                 rows.push_back(std::move(row));
             }
         }

@@ -66,7 +66,6 @@ Method_forms.register((page) => {
       srb_sample: 'Regression, Stichprobe',
     },
     extrapolated: 'Der Testwert liegt außerhalb des Bereichs der Kontrollgruppe (oder mehr als 2,5 SD vom Mittelwert): die Vorhersage ist eine Extrapolation.',
-    refusedRow: (id, text) => `${id}: ${text}`,
     shownRows: (shown, all) => `Gezeigt sind die ersten ${shown} von ${all} Zeilen; die Tabelle zum Herunterladen enthält alle.`,
     tableName: 'veraenderung.csv',
   };
@@ -198,7 +197,7 @@ Method_forms.register((page) => {
     const result = $('changeResult');
     const exactRows = rows.map((row) => {
       const e = row.exact;
-      if (!e) return [row.id, M.fixed(row.baseline, 2, s), M.fixed(row.retest, 2, s), Texts.refusedRow('', row.refusal ? faultText(row.refusal) : row.error)];
+      if (!e) return [row.id, M.fixed(row.baseline, 2, s), M.fixed(row.retest, 2, s), row.refusal ? faultText(row.refusal) : row.error];
       return [row.id, M.fixed(row.baseline, 2, s), M.fixed(row.retest, 2, s), M.fixed(e.predicted, 3, s), M.fixed(e.t, 3, s), String(e.df),
               M.fixed(e.p, 5, s), `${pct(e.pct)} (${pct(e.pct_lo)} bis ${pct(e.pct_hi)})`, pct(e.pct_median),
               `${M.fixed(e.z, 3, s)} (${M.fixed(e.z_lo, 3, s)} bis ${M.fixed(e.z_hi, 3, s)})`];

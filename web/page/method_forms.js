@@ -65,16 +65,16 @@ const Method_forms = (() => {
   // Radio buttons in a fieldset, each showing its own panel. choices:
   // [[id, caption, panel]]; the first is chosen.
   function radios(fieldset, name, choices) {
-    for (const [id, caption] of choices) {
+    const buttons = choices.map(([id, caption]) => {
+      const button = element('input', { type: 'radio', name, id, value: id });
       const label = element('label');
-      label.append(element('input', { type: 'radio', name, id, value: id }), ' ' + caption);
+      label.append(button, ' ' + caption);
       fieldset.append(label);
-    }
-    $(choices[0][0]).checked = true;
-    const show = () => {
-      for (const [id, , panel] of choices) $(panel).hidden = !$(id).checked;
-    };
-    for (const [id] of choices) $(id).addEventListener('change', show);
+      return button;
+    });
+    buttons[0].checked = true;
+    const show = () => choices.forEach(([, , panel], k) => ($(panel).hidden = !buttons[k].checked));
+    for (const button of buttons) button.addEventListener('change', show);
     return show;
   }
   const grid = (id, hidden = false) => element('div', { id, className: 'options', hidden });
@@ -213,7 +213,9 @@ const Method_forms = (() => {
     if (caption) made.append(element('caption', { textContent: caption }));
     const head = element('tr');
     for (const text of header) head.append(element('th', { textContent: text }, { scope: 'col' }));
-    made.append(element('thead')).append(head);
+    const thead = element('thead');
+    thead.append(head);
+    made.append(thead);
     const body = element('tbody');
     for (const row of rows) {
       const line = element('tr');

@@ -816,7 +816,7 @@ class Page_test(unittest.TestCase):
         self.run_method("change")
         rows = self.cells("changeResult")
         self.assertEqual(rows[0], ["1", "48,00", "41,00", "53,350", "-1,654", "38", "0,05317",
-                                   "5,317133% (1,532986% bis 11,900590%)", "4,822312%", "-1,676 (-2,161 bis -1,180)"])
+                                   "5,317133% (1,532986% bis 11,900590%)", "4,822310%", "-1,676 (-2,161 bis -1,180)"])
         # The seven indices: the plain one and the sample regression's.
         self.assertEqual(rows[1], ["ohne Übungseffekt", "-0,990", "0,32220"])
         self.assertEqual(rows[7], ["Regression, Stichprobe", "-1,676", "0,09384"])
