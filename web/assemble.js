@@ -28,7 +28,7 @@ for (const [marker, text] of Object.entries(pieces)) {
 fs.mkdirSync(path.dirname(output), { recursive: true });
 fs.writeFileSync(output, html);
 const size = Buffer.byteLength(html);
-const limit = 3 * 1024 * 1024; // LOCAL ONLY
+const limit = 2 * 1024 * 1024;
 if (size > limit) {
   console.error(`${output}: ${size} bytes, more than the ${limit} allowed`);
   process.exit(1);

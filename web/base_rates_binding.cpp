@@ -8,6 +8,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include "base_rate_rows.h"
 #include "base_rates.h"
 #include "battery_inputs.h"
 #include "csv_reader.h"
@@ -23,13 +24,10 @@ analysis::Base_rate_question Question_of(const val& request, analysis::Correlati
 {
     analysis::Base_rate_question question;
     question.correlations = std::move(rows);
-    const std::string rule = request["rule"].as<std::string>();
-    question.rule = rule == "deviation" ? analysis::Base_rate_rule::deviation
-                    : rule == "pairwise" ? analysis::Base_rate_rule::pairwise
-                                         : analysis::Base_rate_rule::low;
+    question.rule = series::Base_rate_rule_of(request["rule"].as<std::string>()).value_or(analysis::Base_rate_rule::low);
     question.cut_kind = request["cutKind"].as<std::string>() == "z" ? analysis::Cut_kind::z : analysis::Cut_kind::percent;
     question.cut = Number_of(request["cut"]);
-    question.tail = request["tail"].as<std::string>() == "low" ? analysis::Deviation_tail::low : analysis::Deviation_tail::two;
+    question.tail = series::Deviation_tail_of(request["tail"].as<std::string>()).value_or(analysis::Deviation_tail::two);
     return question;
 }
 

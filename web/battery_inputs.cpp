@@ -2,6 +2,8 @@
 
 #include "battery_inputs.h"
 
+#include "base_rate_rows.h"
+
 using emscripten::val;
 
 namespace web {
@@ -58,9 +60,7 @@ std::string_view Base_rate_fault_name(analysis::Base_rate_fault fault)
 
 std::string Base_rate_csv(const analysis::Base_rate_result& result)
 {
-    std::vector<std::vector<series::Cell>> rows;
-    for (const auto& row : result.rows) rows.push_back({row.count_at_least, row.p, row.se});
-    return Csv_table({"count_at_least", "p", "se"}, rows);
+    return Csv_table(series::Base_rate_columns(), series::Base_rate_cells(result));
 }
 
 } // namespace web

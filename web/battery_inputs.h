@@ -20,7 +20,8 @@ emscripten::val Matrix_problem_of(const analysis::Correlation_problem& problem);
 
 std::string_view Base_rate_fault_name(analysis::Base_rate_fault fault);
 
-// The rows j, P(count >= j) and its standard error, as CSV.
+// The rows j, P(count >= j) and its standard error, as CSV with the
+// library's columns and cells, as talvern-cli base-rates writes them.
 std::string Base_rate_csv(const analysis::Base_rate_result& result);
 
 } // namespace web

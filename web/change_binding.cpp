@@ -3,7 +3,8 @@
 // against one patient typed in or a patients file, through the change over
 // time analysis (change_over_time.h). Gives the figures of every patient for
 // the page's table, the controls' regression with its prediction band for
-// the picture, and the table to download as CSV. Refusals come back typed
+// the picture, and the table to download as CSV with the cells of the
+// library entry that talvern-cli change writes. Refusals come back typed
 // (the fault and the figure by name); the page words them.
 
 #include <emscripten/bind.h>
@@ -15,7 +16,8 @@
 #include <vector>
 
 #include "change_over_time.h"
-#include "change_table.h"
+#include "change_names.h"
+#include "change_rows.h"
 #include "confidence_limits.h"
 #include "csv_reader.h"
 #include "distrib.h"
@@ -35,25 +37,27 @@ analysis::Alternative Alternative_of(const std::string& name)
     return analysis::Alternative::less;
 }
 
-struct Change_request {
-    analysis::Change_options options;
-    bool bayes = false;
-    analysis::Draw_options draws;
-};
-
-Change_request Request_of(const val& request)
+series::Change_row_options Options_of(const val& request)
 {
-    Change_request typed;
-    typed.options.test.alternative = Alternative_of(request["alternative"].as<std::string>());
-    typed.options.test.level = Number_of(request["level"]);
-    typed.options.test.median_estimate = true;
-    if (request["reliability"].isNumber()) typed.options.reliability = request["reliability"].as<double>();
-    typed.bayes = request["bayes"].as<bool>();
-    if (typed.bayes) {
-        typed.draws.draws = request["draws"].as<int>();
-        typed.draws.seed = std::stoull(request["seed"].as<std::string>());
+    series::Change_row_options typed;
+    typed.change.test.alternative = Alternative_of(request["alternative"].as<std::string>());
+    typed.change.test.level = Number_of(request["level"]);
+    typed.change.test.median_estimate = true;
+    if (request["reliability"].isNumber()) typed.change.reliability = request["reliability"].as<double>();
+    if (request["bayes"].as<bool>()) {
+        analysis::Draw_options draws;
+        draws.draws = request["draws"].as<int>();
+        draws.seed = std::stoull(request["seed"].as<std::string>());
+        typed.bayes = draws;
     }
     return typed;
+}
+
+// A patient's own refusal (a score that is no finite number) for the
+// table's error column.
+std::string Refusal_text(const analysis::Change_refusal& refusal)
+{
+    return std::string(Change_figure_name(refusal.figure)) + " is not a finite number";
 }
 
 // The controls from their six figures or from their raw file's two columns.
@@ -128,18 +132,6 @@ val Refusal_of(const analysis::Change_refusal& refusal)
     return typed;
 }
 
-// The controls' own faults (and the options'), before any patient: those
-// the page shows beside the field that holds them.
-std::optional<analysis::Change_refusal> Controls_problem(const Controls& controls, const Change_request& request)
-{
-    const auto& f = controls.figures;
-    const auto problem = analysis::Change_problem(f, {f.baseline_mean, f.retest_mean}, request.options);
-    if (problem && problem->figure != analysis::Change_figure::distance_from_predicted &&
-        problem->figure != analysis::Change_figure::observed_change)
-        return problem;
-    return std::nullopt;
-}
-
 // The upper quantile of Student's t for the prediction band.
 double T_quantile(double p, double df)
 {
@@ -194,39 +186,32 @@ val Controls_figures(const Controls& controls)
     return figures;
 }
 
-// One patient's row: the page's figures and the table's cells.
+// One patient's row: the page's figures and the table's cells, as the
+// library entry gives them to talvern-cli change.
 struct Patient_row {
     val figures = val::object();
     std::vector<series::Cell> cells;
 };
 
-Patient_row Row_of(const std::string& id, const Controls& controls, const analysis::Change_scores& patient,
-                   const Change_request& request)
+Patient_row Row_of(const std::string& id, const series::Change_control_sample& sample,
+                   const analysis::Change_scores& patient, const series::Change_row_options& options)
 {
     Patient_row row;
     row.figures.set("id", id);
     row.figures.set("baseline", patient.baseline);
     row.figures.set("retest", patient.retest);
-    Change_row typed;
-    typed.id = id;
-    typed.patient = patient;
     try {
-        typed.exact = controls.raw.empty() ? analysis::Change_test(controls.figures, patient, request.options)
-                                           : analysis::Change_test(controls.raw, patient, request.options);
-        if (request.bayes)
-            typed.bayes = controls.raw.empty()
-                              ? analysis::Bayesian_change_test(controls.figures, patient, request.options.test, request.draws)
-                              : analysis::Bayesian_change_test(controls.raw, patient, request.options.test, request.draws);
+        const auto computed = series::Change_row_of(sample, patient, options);
+        row.figures.set("exact", Exact_figures(computed.exact));
+        if (computed.bayes) row.figures.set("bayes", Bayes_figures(*computed.bayes));
+        row.cells = series::Change_cells(id, patient, computed);
     } catch (const analysis::EChange_refused& refused) {
-        typed.refusal = refused.refusal;
         row.figures.set("refusal", Refusal_of(refused.refusal));
+        row.cells = series::Change_failed_cells(id, patient, Refusal_text(refused.refusal), options.bayes.has_value());
     } catch (const analysis::ESearch_range_error& beyond) {
-        typed.error = beyond.what();
-        row.figures.set("error", typed.error);
+        row.figures.set("error", std::string(beyond.what()));
+        row.cells = series::Change_failed_cells(id, patient, beyond.what(), options.bayes.has_value());
     }
-    if (typed.exact) row.figures.set("exact", Exact_figures(*typed.exact));
-    if (typed.bayes) row.figures.set("bayes", Bayes_figures(*typed.bayes));
-    row.cells = Change_cells(typed, request.bayes);
     return row;
 }
 
@@ -243,10 +228,12 @@ val Change_rows(const val& request, val progress)
     val answer = val::object();
     std::ostringstream notes;
     try {
-        const Change_request typed = Request_of(request);
+        const series::Change_row_options options = Options_of(request);
         const Controls controls = Controls_of(request["controls"], notes);
         answer.set("controls", Controls_figures(controls));
-        if (const auto problem = Controls_problem(controls, typed)) {
+        const series::Change_control_sample sample =
+            controls.raw.empty() ? series::Change_control_sample(controls.figures) : series::Change_control_sample(controls.raw);
+        if (const auto problem = series::Change_controls_problem(sample, options)) {
             answer.set("refusal", Refusal_of(*problem));
             return answer;
         }
@@ -254,7 +241,7 @@ val Change_rows(const val& request, val progress)
         double lowest = controls.figures.baseline_mean - 3 * controls.figures.baseline_sd;
         double highest = controls.figures.baseline_mean + 3 * controls.figures.baseline_sd;
         const auto add = [&](const std::string& id, const analysis::Change_scores& patient) {
-            rows.push_back(Row_of(id, controls, patient, typed));
+            rows.push_back(Row_of(id, sample, patient, options));
             if (std::isfinite(patient.baseline)) {
                 lowest = std::fmin(lowest, patient.baseline);
                 highest = std::fmax(highest, patient.baseline);
@@ -280,10 +267,7 @@ val Change_rows(const val& request, val progress)
                 Patient_row row;
                 row.figures.set("id", file.Id());
                 row.figures.set("error", reason);
-                Change_row unread;
-                unread.id = file.Id();
-                unread.error = reason;
-                row.cells = Change_cells(unread, typed.bayes);
+                row.cells = series::Change_failed_cells(file.Id(), std::nullopt, reason, options.bayes.has_value());
                 rows.push_back(std::move(row));
             }
         }
@@ -294,8 +278,8 @@ val Change_rows(const val& request, val progress)
             cells.push_back(std::move(row.cells));
         }
         answer.set("rows", list);
-        answer.set("csv", Csv_table(Change_column_names(typed.bayes), cells));
-        answer.set("band", Band_of(controls.figures, typed.options.test.level, lowest, highest));
+        answer.set("csv", Csv_table(series::Change_column_names(options.bayes.has_value()), cells));
+        answer.set("band", Band_of(controls.figures, options.change.test.level, lowest, highest));
     } catch (const series::Input_error& fault) {
         answer.set("message", std::string(fault.what()));
     } catch (const series::Csv_error& fault) {

@@ -801,6 +801,7 @@ class Page_test(unittest.TestCase):
         self.driver.find_element(By.CSS_SELECTOR, f"#{prefix}Downloads button").click()
         table = self.wait_for_download(name).decode()
         (Path(self.downloads) / name).unlink()
+        self.last_table = table
         return list(csv.DictReader(io.StringIO(table)))
 
     def cells(self, result_id):
@@ -826,7 +827,14 @@ class Page_test(unittest.TestCase):
         table = self.download_method_table("change", "veraenderung.csv")
         self.assertAlmostEqual(float(table[0]["t"]), -1.6541147390155173, delta=1e-12)
         self.assertAlmostEqual(float(table[0]["pct_hi"]), 11.900589920865206, delta=1e-4)
-        self.assertAlmostEqual(float(table[0]["rci_practice_z"]), -1.697056274847714, delta=1e-12)
+        self.assertAlmostEqual(float(table[0]["rci_practice"]), -1.697056274847714, delta=1e-12)
+        work = Path(tempfile.mkdtemp(prefix="talvern-change-"))
+        try:
+            (work / "patient.csv").write_text("t1,t2\n48,41\n")
+            native = self.run_native(["change", "--control", "50,10,55,11,0.75,40", str(work / "patient.csv")]).decode()
+            self.assertEqual(self.last_table, native)
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
     def test_change_form_reads_raw_controls_and_a_patients_file(self):
         """German Excel files (semicolons, decimal commas, Windows-1252):
@@ -865,6 +873,10 @@ class Page_test(unittest.TestCase):
                 self.assertAlmostEqual(float(row["t"]), t, delta=1e-10, msg=name)
             self.assertEqual(table[2]["t"], "")
             self.assertNotEqual(table[2]["error"], "")
+            # The computed rows as talvern-cli change writes them.
+            native = self.run_native(["change", "--controls", str(work / "kontrollen.csv"), "--columns", "Test,Retest",
+                                      "--patient-columns", "id,Test,Retest", str(work / "patienten.csv")]).decode()
+            self.assertEqual(self.last_table.splitlines()[:3], native.splitlines()[:3])
             self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, "#changeResult svg .control")), n)
         finally:
             shutil.rmtree(work, ignore_errors=True)
@@ -907,7 +919,7 @@ class Page_test(unittest.TestCase):
         """Independent tests are the binomial tail, exactly; one common
         factor (the analysis tests' reference, k = 6, r = 0.3, z below -1.5)
         is simulated and lies within four standard errors."""
-        identity = "\n".join(";".join("1" if i == j else "0" for j in range(3)) for i in range(3))
+        identity = "A,B,C\n1,0,0\n0,1,0\n0,0,1\n"
         factor = ";Test 1;Test 2;Test 3;Test 4;Test 5;Test 6\n" + "\n".join(
             f"Test {i + 1};" + ";".join("1" if i == j else "0,3" for j in range(6)) for i in range(6))
         reference = [0.2784908313, 0.08632772147, 0.02662139822, 0.007471522035, 0.001695041984, 0.0002366925805]
@@ -919,12 +931,18 @@ class Page_test(unittest.TestCase):
         for row, expected in zip(table, [1 - 0.95 ** 3, 3 * 0.05 ** 2 * 0.95 + 0.05 ** 3, 0.05 ** 3]):
             self.assertAlmostEqual(float(row["p"]), expected, delta=1e-13)
         self.assertEqual(self.cells("baseRatesResult")[0], ["1", "0,14263", "14,263%", "–"])
+        work = Path(tempfile.mkdtemp(prefix="talvern-rates-"))
+        try:
+            (work / "battery.csv").write_text(identity)
+            self.assertEqual(self.last_table, self.run_native(["base-rates", "--correlations", str(work / "battery.csv")]).decode())
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
         self.assertEqual(len(driver.find_elements(By.CSS_SELECTOR, "#baseRatesChart .bar")), 3)
         self.fill({"baseRatesMatrix": factor, "baseRatesCut": "-1,5", "baseRatesSimulations": "200000"})
         Select(driver.find_element(By.ID, "baseRatesCutKind")).select_by_value("z")
         self.run_method("baseRates")
         table = self.download_method_table("baseRates", "grundraten.csv")
-        self.assertEqual([int(row["count_at_least"]) for row in table], [1, 2, 3, 4, 5, 6])
+        self.assertEqual([int(row["j"]) for row in table], [1, 2, 3, 4, 5, 6])
         for row, expected in zip(table, reference):
             self.assertLessEqual(abs(float(row["p"]) - expected), 4 * (expected * (1 - expected) / 200000) ** 0.5 + 1e-12)
 
