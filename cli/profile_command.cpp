@@ -124,9 +124,12 @@ int Run(const Profile_command_options& o, std::ostream& out, std::ostream& err, 
     series::Row_cells_of cells;
     cells.computed = [&](const std::string& id, const analysis::Vector& values) {
         auto computed = table->Row(id, values);
+        series::Computed_row row;
         if (const auto* refusal = std::get_if<analysis::Profile_refusal>(&computed))
-            return series::Computed_row{series::Profile_failed_row(id, Profile_refusal_text(*refusal, o.tests)), {}};
-        return series::Computed_row{std::get<std::vector<series::Cell>>(std::move(computed)), {}};
+            row.cells = series::Profile_failed_row(id, Profile_refusal_text(*refusal, o.tests));
+        else
+            row.cells = std::get<std::vector<series::Cell>>(std::move(computed));
+        return row;
     };
     cells.failed = [](const std::string& id, const std::string& error) { return series::Profile_failed_row(id, error); };
     return Write_patient_table(patients, cells, out, err, env);
