@@ -9,14 +9,16 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "battery_inputs.h"
 #include "csv_reader.h"
 #include "form_inputs.h"
 #include "named_columns.h"
+#include "covariate_model.h"
 #include "profile_abnormality.h"
+#include "profile_rows.h"
 
 using emscripten::val;
 
@@ -55,22 +57,8 @@ std::string_view Reason_name(analysis::Profile_refusal::Reason reason)
     return "invalid_index";
 }
 
-val Figures_of(const analysis::Profile_abnormality& p)
+val Refusal_of(const analysis::Profile_refusal& refusal)
 {
-    val figures = val::object();
-    const std::pair<const char*, double> named[] = {
-        {"k", p.k},         {"n", p.n},           {"lambda", p.lambda}, {"distance", p.distance}, {"T2", p.T2},
-        {"F", p.F},         {"df1", p.df1},       {"df2", p.df2},       {"p_F", p.p_F},           {"p_chi2", p.p_chi2},
-        {"p_D", p.p_D},     {"p_D_lo", p.p_D_lo}, {"p_D_hi", p.p_D_hi}, {"p_MD", p.p_MD},         {"p_MD_lo", p.p_MD_lo},
-        {"p_MD_hi", p.p_MD_hi}};
-    for (const auto& [name, value] : named) figures.set(name, value);
-    return figures;
-}
-
-val Outcome_of(const analysis::Profile_outcome& outcome)
-{
-    if (const auto* result = std::get_if<analysis::Profile_abnormality>(&outcome)) return Figures_of(*result);
-    const auto& refusal = std::get<analysis::Profile_refusal>(outcome);
     val typed = val::object();
     typed.set("reason", std::string(Reason_name(refusal.reason)));
     typed.set("index", refusal.index);
@@ -81,100 +69,71 @@ val Outcome_of(const analysis::Profile_outcome& outcome)
     return wrapped;
 }
 
-// The controls' means, SDs (n - 1) and correlations from their rows.
-struct Summary {
-    analysis::Vector means, sds;
-    analysis::Correlation_rows correlations;
-};
-
-Summary Summary_of(const std::vector<analysis::Vector>& rows, size_t k)
-{
-    Summary s{analysis::Vector(k, 0), analysis::Vector(k, 0), analysis::Correlation_rows(k, analysis::Vector(k, 0))};
-    const double n = static_cast<double>(rows.size());
-    for (const auto& row : rows)
-        for (size_t i = 0; i < k; ++i) s.means[i] += row[i] / n;
-    analysis::Correlation_rows products(k, analysis::Vector(k, 0));
-    for (const auto& row : rows)
-        for (size_t i = 0; i < k; ++i)
-            for (size_t j = 0; j < k; ++j) products[i][j] += (row[i] - s.means[i]) * (row[j] - s.means[j]);
-    for (size_t i = 0; i < k; ++i) s.sds[i] = std::sqrt(products[i][i] / (n - 1));
-    for (size_t i = 0; i < k; ++i)
-        for (size_t j = 0; j < k; ++j)
-            s.correlations[i][j] = i == j ? 1 : products[i][j] / std::sqrt(products[i][i] * products[j][j]);
-    return s;
-}
-
-// How many of the patient's scores lie below the cut, and how often the
-// population has at least as many.
-struct Abnormal {
-    int count = 0;
-    analysis::Base_rate_row rate;
-    bool exact = false;
-    double cut_z = 0;
-};
-
-// From the tests' correlations, by the low rule.
-Abnormal Abnormal_count(const analysis::Vector& scores, const Summary& summary, const val& request, const val& progress)
-{
-    analysis::Base_rate_question question;
-    question.correlations = summary.correlations;
-    question.cut = Number_of(request["cut"]);
-    analysis::Base_rate_options options;
-    options.simulations = static_cast<long>(Number_of(request["simulations"]));
-    options.seed = std::stoull(request["seed"].as<std::string>());
-    options.threads = 1;
-    options.progress = [&](long done) { progress(static_cast<double>(done)); };
-    const auto rates = analysis::Base_rates(question, options);
-    Abnormal abnormal;
-    for (size_t i = 0; i < scores.size(); ++i) abnormal.count += (scores[i] - summary.means[i]) / summary.sds[i] < rates.cut_z;
-    abnormal.rate = analysis::At_least(rates, abnormal.count);
-    abnormal.exact = rates.exact;
-    abnormal.cut_z = rates.cut_z;
-    return abnormal;
-}
-
-// The profile's figures as one row of CSV, the abnormal count's after them.
-std::string Profile_csv(const analysis::Profile_abnormality& p, const std::optional<Abnormal>& abnormal)
-{
-    std::vector<std::string> names{"k", "n", "lambda", "distance", "T2", "F", "df1", "df2", "p_F", "p_chi2",
-                                   "p_D", "p_D_lo", "p_D_hi", "p_MD", "p_MD_lo", "p_MD_hi",
-                                   "abnormal", "base_rate", "base_rate_se"};
-    std::vector<series::Cell> cells;
-    for (const double value : {p.k, p.n, p.lambda, p.distance, p.T2, p.F, p.df1, p.df2, p.p_F, p.p_chi2, p.p_D, p.p_D_lo,
-                               p.p_D_hi, p.p_MD, p.p_MD_lo, p.p_MD_hi})
-        cells.push_back(std::isfinite(value) ? series::Cell(value) : series::Cell());
-    if (abnormal) {
-        cells.push_back(abnormal->count);
-        cells.push_back(abnormal->rate.p);
-        cells.push_back(abnormal->rate.se);
-    } else {
-        cells.resize(names.size());
-    }
-    return Csv_table(names, {cells});
-}
-
-val Answer_of(const analysis::Profile_outcome& outcome, const std::optional<Abnormal>& abnormal = std::nullopt)
+// The page's figures from the row's cells, by the table's column names; the
+// abnormal count's standard error and cut from the table's base rates.
+val Answer_of(const series::Profile_row& row, const std::optional<analysis::Base_rate_result>& rates)
 {
     val answer = val::object();
-    answer.set("figures", Outcome_of(outcome));
-    const auto* result = std::get_if<analysis::Profile_abnormality>(&outcome);
-    if (!result) return answer;
-    if (abnormal) {
-        val typed = val::object();
-        typed.set("count", abnormal->count);
-        typed.set("p", abnormal->rate.p);
-        typed.set("se", abnormal->rate.se);
-        typed.set("exact", abnormal->exact);
-        typed.set("cutZ", abnormal->cut_z);
-        answer.set("abnormal", typed);
+    if (const auto* refusal = std::get_if<analysis::Profile_refusal>(&row)) {
+        answer.set("figures", Refusal_of(*refusal));
+        return answer;
     }
-    answer.set("csv", Profile_csv(*result, abnormal));
+    const auto& cells = std::get<std::vector<series::Cell>>(row);
+    const auto& names = series::Profile_columns();
+    const auto number = [](const series::Cell& cell) {
+        if (const auto* value = std::get_if<double>(&cell)) return *value;
+        if (const auto* value = std::get_if<int>(&cell)) return static_cast<double>(*value);
+        return std::numeric_limits<double>::quiet_NaN();
+    };
+    val figures = val::object();
+    for (size_t i = 0; i < names.size() && i < cells.size(); ++i)
+        if (names[i] != "id" && names[i] != "error") figures.set(names[i], number(cells[i]));
+    answer.set("figures", figures);
+    if (rates) {
+        const int count = static_cast<int>(figures["abnormal"].as<double>());
+        const auto rate = analysis::At_least(*rates, count);
+        val abnormal = val::object();
+        abnormal.set("count", count);
+        abnormal.set("p", rate.p);
+        abnormal.set("se", rate.se);
+        abnormal.set("exact", rates->exact);
+        abnormal.set("cutZ", rates->cut_z);
+        answer.set("abnormal", abnormal);
+    }
+    answer.set("csv", Csv_table(names, {cells}));
     return answer;
 }
 
-const analysis::Profile_refusal* Refusal_in(const analysis::Profile_outcome& outcome)
+series::Profile_table_options Options_of(const val& request, const val& progress)
 {
-    return std::get_if<analysis::Profile_refusal>(&outcome);
+    series::Profile_table_options options;
+    options.level = Number_of(request["level"]);
+    options.population = request["populationKnown"].as<bool>();
+    options.cut = Number_of(request["cut"]);
+    options.base_rates.simulations = static_cast<long>(Number_of(request["simulations"]));
+    options.base_rates.seed = std::stoull(request["seed"].as<std::string>());
+    options.base_rates.threads = 1; // the module has no second thread
+    options.base_rates.progress = [progress](long done) { progress(static_cast<double>(done)); };
+    return options;
+}
+
+// The summary of means, SDs, n and a correlation matrix typed in, or a
+// refusal of its lists and matrix for the page.
+analysis::Control_summary Typed_summary(const val& request, size_t k, std::optional<series::Decimal_mark> mark)
+{
+    analysis::Control_summary summary;
+    summary.n = static_cast<int>(Number_of(request["n"]));
+    summary.means = List_of(request["means"]);
+    summary.sds = List_of(request["sds"]);
+    const auto rows = Read_matrix(Bytes_of(request["matrix"]), mark).rows;
+    Require_length("means", summary.means, k);
+    Require_length("sds", summary.sds, k);
+    if (const auto problem = analysis::Check_correlation_matrix(rows)) throw *problem;
+    Require_length("matrix", analysis::Vector(rows.size()), k);
+    summary.correlations = analysis::Matrix(static_cast<int>(k), static_cast<int>(k));
+    for (size_t i = 0; i < k; ++i)
+        for (size_t j = 0; j < k; ++j) summary.correlations(static_cast<int>(i), static_cast<int>(j)) = rows[i][j];
+    return summary;
 }
 
 } // namespace
@@ -182,50 +141,38 @@ const analysis::Profile_refusal* Refusal_in(const analysis::Profile_outcome& out
 // request: {source: "raw" | "summary" | "index", scores (numbers), decimal,
 // populationKnown, level, cut, simulations, seed (text); raw: {name, bytes,
 // columns}; means, sds (numbers), n, matrix (text); lambda, k, n}. Gives
-// {figures, abnormal, csv} or what is refused: {figures: {refusal}},
+// {figures, abnormal, csv} with the cells of the library entry that
+// talvern-cli profile writes, or what is refused: {figures: {refusal}},
 // {length}, {matrixCell}, {matrix}, {baseRateFault}, {message}.
 val Profile_figures(const val& request, val progress)
 {
     const auto mark = Decimal_of(request["decimal"]);
-    analysis::Profile_options options;
-    options.alpha = 1 - Number_of(request["level"]);
-    options.population_known = request["populationKnown"].as<bool>();
     const std::string source = request["source"].as<std::string>();
     val answer = val::object();
     try {
-        if (source == "index")
-            return Answer_of(analysis::Profile_from_index(Number_of(request["lambda"]), request["k"].as<int>(),
-                                                          request["n"].as<int>(), options));
+        series::Profile_table_options options = Options_of(request, progress);
+        if (source == "index") {
+            options.cut.reset();
+            return Answer_of(series::Profile_index_row(Number_of(request["lambda"]), request["k"].as<int>(),
+                                                       request["n"].as<int>(), options),
+                             std::nullopt);
+        }
         const analysis::Vector scores = List_of(request["scores"]);
-        Summary summary;
-        analysis::Profile_outcome outcome;
+        analysis::Control_summary summary;
         if (source == "raw") {
             const auto columns = emscripten::vecFromJSArray<std::string>(request["raw"]["columns"]);
             Require_length("columns", analysis::Vector(columns.size()), scores.size());
             std::istringstream in(Bytes_of(request["raw"]["bytes"]));
             const auto rows = series::Read_raw_rows(in, request["raw"]["name"].as<std::string>(), columns, nullptr, mark);
-            outcome = analysis::Profile_from_controls(scores, rows.rows, options);
-            if (!Refusal_in(outcome)) summary = Summary_of(rows.rows, scores.size());
+            summary = analysis::Summary_of_rows(rows.rows);
         } else {
-            summary.means = List_of(request["means"]);
-            summary.sds = List_of(request["sds"]);
-            summary.correlations = Read_matrix(Bytes_of(request["matrix"]), mark).rows;
-            Require_length("means", summary.means, scores.size());
-            Require_length("sds", summary.sds, scores.size());
-            if (const auto problem = analysis::Check_correlation_matrix(summary.correlations)) {
-                answer.set("matrix", Matrix_problem_of(*problem));
-                return answer;
-            }
-            Require_length("matrix", analysis::Vector(summary.correlations.size()), scores.size());
-            const int k = static_cast<int>(scores.size());
-            analysis::Matrix correlations(k, k);
-            for (int i = 0; i < k; ++i)
-                for (int j = 0; j < k; ++j) correlations(i, j) = summary.correlations[i][j];
-            outcome = analysis::Profile_from_summary(scores, static_cast<int>(Number_of(request["n"])), summary.means,
-                                                     summary.sds, correlations, options);
+            summary = Typed_summary(request, scores.size(), mark);
         }
-        if (Refusal_in(outcome)) return Answer_of(outcome);
-        return Answer_of(outcome, Abnormal_count(scores, summary, request, progress));
+        analysis::Check_summary(summary);
+        const series::Profile_table table(summary, options);
+        return Answer_of(table.Row(series::Cell(std::string("1")), scores), table.Base_rates());
+    } catch (const series::EProfile_controls_refused& refused) {
+        answer.set("figures", Refusal_of(refused.refusal));
     } catch (const Length_fault& fault) {
         val length = val::object();
         length.set("list", fault.list);
@@ -233,8 +180,12 @@ val Profile_figures(const val& request, val progress)
         answer.set("length", length);
     } catch (const Matrix_text_error& cell) {
         answer.set("matrixCell", Matrix_cell_of(cell));
+    } catch (const analysis::Correlation_problem& problem) {
+        answer.set("matrix", Matrix_problem_of(problem));
     } catch (const analysis::EBase_rate_error& refused) {
         answer.set("baseRateFault", std::string(Base_rate_fault_name(refused.fault)));
+    } catch (const analysis::ECovariate_model_error& refused) {
+        answer.set("message", std::string(refused.what()));
     } catch (const series::Input_error& fault) {
         answer.set("message", std::string(fault.what()));
     }

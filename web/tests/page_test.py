@@ -986,6 +986,8 @@ class Page_test(unittest.TestCase):
         self.assertIn("(95%-Intervall 92,612406% bis 100,000000%)", figures["p_D"][1])
         self.assertEqual(figures["p_MD"][0], "97,418987%")
         self.assertNotIn("Auffällige Werte", figures)
+        self.download_method_table("profile", "profil.csv")
+        self.assertEqual(self.last_table, self.run_native(["profile", "--index", "0.4", "--k", "4", "--n", "24"]).decode())
         # z = (-2, 0), r = 0.5: lambda = 4 / 0.75.
         self.fill({"profileLambda": repr(4 / 0.75).replace(".", ","), "profileK": "2", "profileIndexN": "20"})
         self.run_method("profile")
