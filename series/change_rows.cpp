@@ -75,9 +75,10 @@ Change_row Change_row_of(const Change_control_sample& controls, const analysis::
 std::vector<Cell> Change_cells(const std::string& id, const analysis::Change_scores& patient, const Change_row& row)
 {
     const analysis::Change_over_time& c = row.exact;
-    // s is the standard error of estimate, as the deficit table's s.
+    // s is the discrepancy's standard error, so that t = (t2 - predicted) / s
+    // reads off the row; deficit's s is the standard error of estimate.
     std::vector<Cell> cells = {id,    patient.baseline, patient.retest, c.slope,  c.intercept, c.predicted,
-                               c.s_yx, c.t,             c.df,           c.p,      c.pct,       c.pct_lo,
+                               c.s,    c.t,             c.df,           c.p,      c.pct,       c.pct_lo,
                                c.pct_hi, c.pct_median,  c.z,            c.z_lo,   c.z_hi};
     for (const auto index : analysis::All_change_indices) {
         const analysis::Reliable_change& rci = c.Index(index);

@@ -177,12 +177,14 @@ TEST(Base_rates_command, ShowsTheDrawsOnATerminal)
     Scratch_folder folder;
     cli::Environment terminal;
     terminal.show_progress = true;
+    // The line is first drawn after a quarter of a second: enough draws to
+    // outlast it on a fast idle machine too.
     const auto run = Run_cli({"base-rates", "--correlations", folder.Write("plain.csv", Plain), "--simulations",
-                              "10000000", "--observed", "1"},
+                              "100000000", "--observed", "1"},
                              terminal);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "\r")) << run.err;
-    EXPECT_TRUE(Contains(run.err, "10000000 simulations")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "100000000 simulations")) << run.err;
     EXPECT_TRUE(Contains(run.err, "   \n1 or more of 3 scores below the cut")) << run.err;
     EXPECT_EQ(run.out.substr(0, 8), "j,p,se\r\n");
 }

@@ -57,7 +57,7 @@ TEST(Change_command, RawControlsGiveDeficitsFiguresWithTheBaselineAsCovariate)
     ASSERT_EQ(ours.size(), 4u);
     ASSERT_EQ(theirs.size(), 4u);
     for (size_t i = 0; i < ours.size(); ++i)
-        for (const char* column : {"id", "predicted", "s", "t", "df", "p", "pct", "pct_lo", "pct_hi", "pct_median", "z",
+        for (const char* column : {"id", "predicted", "t", "df", "p", "pct", "pct_lo", "pct_hi", "pct_median", "z",
                                    "z_lo", "z_hi", "b_p", "b_pct", "b_pct_lo", "b_pct_hi", "b_z_lo", "b_z_hi", "draws",
                                    "seed", "error"}) {
             ASSERT_EQ(ours[i].count(column), 1u) << column;

@@ -47,7 +47,7 @@ change_figures <- function(m1, sd1, m2, sd2, r, n, x1, x2, rel = r, alternative 
            pr / sqrt((sd1^2 + sd2^2) * (1 - rel)),
            fp / (sd2 * sqrt(1 - r^2)),
            fp / syx)
-  c(slope = b, intercept = a, predicted = pred, s = syx, t = t, df = df, p = p,
+  c(slope = b, intercept = a, predicted = pred, s = syx * sqrt(1 + theta), t = t, df = df, p = p,
     pct = 100 * pt(t, df), pct_lo = 100 * pnorm(z_lo), pct_hi = 100 * pnorm(z_hi),
     pct_median = 100 * pnorm(z_med), z = z, z_lo = z_lo, z_hi = z_hi,
     rbind(idx, 2 * pnorm(-abs(idx)))[, , drop = TRUE])

@@ -94,7 +94,7 @@ test_that("change with raw controls is lm()'s regression of retest on baseline",
   expect_equal(got$slope, rep(unname(coef(fit)[2]), 3), tolerance = 1e-12)
   expect_equal(got$intercept, rep(unname(coef(fit)[1]), 3), tolerance = 1e-12)
   expect_equal(got$predicted, unname(predicted$fit), tolerance = 1e-12)
-  expect_equal(got$s, rep(s, 3), tolerance = 1e-12)
+  expect_equal(got$s, unname(sqrt(s^2 + predicted$se.fit^2)), tolerance = 1e-12)
   expect_equal(got$t, unname(t), tolerance = 1e-10)
   expect_equal(got$p, unname(pt(t, fit$df.residual)), tolerance = p_tolerance)
   # The figures' route: the same test from the summary figures.
