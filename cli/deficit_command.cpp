@@ -1,6 +1,5 @@
 #include "deficit_command.h"
 
-#include <limits>
 
 #include "bayesian_tests.h"
 #include "command_parts.h"
@@ -38,10 +37,9 @@ struct Texts {
     std::string patients, control, controls, norms, task = "x", covariates, alternative = "less", level = "0.95";
     std::string format = "csv", output;
     std::string decimal, id_column, patient_columns;
-    bool bayes = false, sentences = false;
+    bool sentences = false;
     std::string labels, language;
-    std::string draws = std::to_string(analysis::Default_draws);
-    std::string seed = std::to_string(analysis::Default_seed);
+    Bayes_texts bayes;
 };
 
 // The options as typed values, converted once after parsing.
@@ -67,12 +65,7 @@ Deficit_options Typed(const Texts& t)
     variables.insert(variables.end(), table.covariates.begin(), table.covariates.end());
     options.patient_columns = Patient_columns_of(t.id_column, t.patient_columns, variables, "ID,TASK[,COVARIATE...]");
     table.test = {analysis::Alternative_named(t.alternative).value(), series::Parse_number(t.level).value(), true};
-    if (t.bayes) {
-        analysis::Draw_options draws;
-        draws.draws = static_cast<int>(series::Parse_whole_number(t.draws).value());
-        draws.seed = series::Parse_whole_number(t.seed).value();
-        table.bayes = draws;
-    }
+    table.bayes = Draws_of(t.bayes);
     options.format = t.format == "json" ? series::Table_format::json : series::Table_format::csv;
     options.output = t.output;
     options.wording.sentences = t.sentences;
@@ -157,17 +150,7 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
     app.add_option("-o,--output", t.output, "Table file (default: standard output)")->type_name("FILE");
     Add_patient_file_options(app, t.decimal, t.id_column, t.patient_columns, "ID,TASK[,COVARIATE...]",
                              "the id, the task and the covariates, in the order of --covariates");
-    auto* bayes = app.add_flag("--bayes", t.bayes, "Add the Bayesian test (columns b_p ... seed)");
-    app.add_option("--draws", t.draws,
-                   "Draws of the Bayesian test, 1 to " + std::to_string(analysis::Max_draws) + " (default " +
-                       std::to_string(analysis::Default_draws) + ")")
-        ->type_name("N")
-        ->check(Whole_number_from(1, analysis::Max_draws))
-        ->needs(bayes);
-    app.add_option("--seed", t.seed, "Seed of the draws (default " + std::to_string(analysis::Default_seed) + ")")
-        ->type_name("N")
-        ->check(Whole_number_from(0, std::numeric_limits<std::uint64_t>::max()))
-        ->needs(bayes);
+    Add_bayes_options(app, t.bayes);
     app.add_flag("--sentences", t.sentences, "Add a sentence for a report per row (column sentence)");
     auto* labels = app.add_option("--labels", t.labels, "Add a label for pct (column label): aacn (exceptionally low "
                                                         "... exceptionally high) or de (PR bands)")
@@ -177,8 +160,7 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
         ->type_name("LANGUAGE")
         ->check(CLI::IsMember({"en", "de"}));
     Deficit_options options;
-    try {
-        app.parse(argc, argv);
+    const auto convert = [&] {
         if (t.control.empty() && t.controls.empty() && t.norms.empty())
             throw CLI::RequiredError("--control, --controls or --norms");
         if (!t.language.empty() && !t.sentences && labels->count() == 0)
@@ -187,19 +169,8 @@ int Run_deficit_command(int argc, const char* const* argv, std::ostream& out, st
                                   {t.norms, "the norms file"}},
                                  {{t.output.empty() ? "-" : t.output, "-o", "the table"}});
         options = Typed(t);
-    } catch (const CLI::CallForHelp&) {
-        out << app.help();
-        return Exit_all_computed;
-    } catch (const CLI::ParseError& e) {
-        err << "talvern-cli deficit: " << e.what() << "\nRun with --help for the options.\n";
-        return Exit_failure;
-    }
-    try {
-        return Run(options, out, err, env);
-    } catch (const Command_error& e) {
-        err << e.what() << '\n';
-    }
-    return Exit_failure;
+    };
+    return Parse_and_run(app, argc, argv, out, err, convert, [&] { return Run(options, out, err, env); });
 }
 
 } // namespace cli
